@@ -115,3 +115,11 @@ enum StepMode {
     STEP_RIGHT = 2,
     STEP_LEFT = 3,
 };
+
+// The combat area: a machine's next position must stay within it.
+extern float areaMax[3];
+extern float areaMin[3];
+
+// Fills one side's machine and weapon actions from its part slots (base 0
+// the player, 8 the opponent).
+void InitMachineForBattle(int base);

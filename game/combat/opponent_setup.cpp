@@ -2,3 +2,5 @@
 
 // The opponent's set-up and part poses are still to come.
 void UpdateOpponentPartPoses() {}
+
+void DrawOpponentParts() {}

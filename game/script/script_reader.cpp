@@ -2,3 +2,5 @@
 
 // Reading and running scripts is still to come.
 ScriptState scriptState = {};
+
+void LoadScript(const char*) {}

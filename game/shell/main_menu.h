@@ -5,6 +5,9 @@ struct Mesh;
 
 // The selected choice, 0 garage, 1 mission, 2 arena, 3 save and load.
 extern int menuCursor;
+// The step a screen is at within itself (the briefing, the arena select and
+// the save and load screen share it).
+extern int screenStep;
 extern float menuYaw;
 extern float menuTargetYaw;
 extern Mesh* menuMesh;

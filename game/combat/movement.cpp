@@ -1,0 +1,4 @@
+#include "game/combat/movement.h"
+
+// Moving the machines is still to come.
+void DetectStepDoubleTap() {}
