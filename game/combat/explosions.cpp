@@ -11,3 +11,7 @@ void DrawExplosions() {}
 void UpdateWreckExplosions(float, float, float) {}
 
 void FreeWreckExplosionMeshes() {}
+
+void RecordBladeTrail(int) {}
+
+void DrawBladeTrail(int) {}

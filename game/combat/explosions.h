@@ -38,3 +38,8 @@ void DrawExplosions();
 // Advances every running wreck entry and shows its effects at the point.
 void UpdateWreckExplosions(float x, float y, float z);
 void FreeWreckExplosionMeshes();
+
+// A side's blade trails (0 the player, 8 the opponent): the blade points
+// recorded in the update, the trail quads drawn after the machines.
+void RecordBladeTrail(int base);
+void DrawBladeTrail(int base);

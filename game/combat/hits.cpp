@@ -32,6 +32,16 @@ void SpawnWreckSmoke(const Machine& machine) {
 
 }  // namespace
 
+void ApplyKnockbackVelocity(Machine* machine) {
+    if (machine->knockbackFrames > 0) {
+        machine->knockbackFrames -= 1;
+        for (int axis = 0; axis < 3; axis++) machine->displacement[axis] += machine->knockback[axis];
+    }
+}
+
+// The blade clash is still to come.
+void UpdateBladeClash() {}
+
 void UpdateMachineDestroyed(int base) {
     const int side = SideOfBase(base);
     Machine& machine = machines[side];

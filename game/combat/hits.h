@@ -8,3 +8,11 @@
 // is 0 or less. The machine's stepFrames counts the updates since its
 // destruction.
 void UpdateMachineDestroyed(int base);
+
+struct Machine;
+
+// One update of knock-back: while knockbackFrames is above 0 it counts down
+// and the knock-back velocity joins the displacement.
+void ApplyKnockbackVelocity(Machine* machine);
+// One update of a running blade clash; first in the player's 3D update.
+void UpdateBladeClash();

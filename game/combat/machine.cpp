@@ -6,5 +6,9 @@ float playerLastMove[3];
 float areaMax[3];
 float areaMin[3];
 
-// The battle set-up is still to come.
+// The battle set-up and the energy rule follow.
 void InitMachineForBattle(int) {}
+
+void UpdateMachineEnergy(Machine* machine, int) { machine->energyRequest = 0; }
+
+void MovePlayerMachine() {}

@@ -8,3 +8,5 @@ void ClearShots() {}
 void UpdateShots() {}
 
 void DrawShots() {}
+
+void FreeEnemyShots() {}

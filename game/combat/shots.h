@@ -9,3 +9,5 @@ extern int nextShotIndex[2];
 void ClearShots();
 void UpdateShots();
 void DrawShots();
+// Sets every shot of the enemy side's pool free (a new stage).
+void FreeEnemyShots();
