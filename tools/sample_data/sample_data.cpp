@@ -3,6 +3,7 @@
 
 #include "platform/os/paths.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
@@ -88,6 +89,7 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
         };
         AddPartCatalogueFiles(&list);
+        AddMissionFiles(&list);
         return list;
     }();
     return files;
