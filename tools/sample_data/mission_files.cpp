@@ -1,8 +1,10 @@
 #include "tools/sample_data/mission_files.h"
 
+#include "engine/qmd_file.h"
 #include "platform/os/sjis.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/stage_files.h"
 #include "tools/sample_data/xfile_writer.h"
 
 #include <string>
@@ -22,7 +24,7 @@ const SampleScript sampleScripts[] = {
     {"Misson01", R"(// 任務１の説明
 :BRIEFING
 #MAP 1 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 1 0.01 ENEMY\Spider 0.1 0.1 0.5
 #SPDSET 1
 #TEXT 今回の任務は廃墟都市の敵の排除だ。
@@ -38,8 +40,8 @@ const SampleScript sampleScripts[] = {
 #MAP 1 1 1
 #AMBIENT xFF909090
 #BGM 1
-#DEMOSETPLAYER 0 0 0 20 0 0
-#DEMOSETCAMERA 6 3 8
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA 6 3 22
 #DEMOSETTARGET 1 0 0 0
 #PARTSMOTION 0 1
 #DEMOMOVEPLAYER 0 0 0 -0.1 0 0 60
@@ -60,13 +62,13 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage01", R"(// 任務１：廃墟都市
 #MAP 1 1 1
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF808080
 #FOG xFF606878
-#PLAYERSET 0 0 0 1 20 0
-#ENEMYSET -1 1 -12 1 -15 0
-#ENEMYSET -1 1 12 1 -15 0
-#ENEMYSET -1 1 0 1 -30 0
+#PLAYERSET 0 0 0 1 16 0
+#ENEMYSET -1 1 -10 1 -15 0
+#ENEMYSET -1 1 10 1 -15 0
+#ENEMYSET -1 1 0 1 -17 0
 #TARGETNUM 3
 #BGM -1
 #BGM 1
@@ -83,7 +85,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson02", R"(// 任務２の説明
 #MAP 2 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 0 0.01 ENEMY\Heri 0.5 0.5 0.5
 #MISSONOBJ 2 0.01 ENEMY\Heri 0.5 0.5 0.5
 #SPDSET 1
@@ -97,8 +99,8 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Demo02", R"(// 任務２の出撃
 #MAP 2 0 2
-#DEMOSETPLAYER 0 0 0 40 0 0
-#DEMOSETCAMERA -8 4 30
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA -8 4 20
 #DEMOSETTARGET 1 0 0 0
 #DEMOMOVECAMERA 0.1 0 0 80
 #TEXT これより敵地に入る。
@@ -109,10 +111,10 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage02", R"(// 任務２：集合地点
 #MAP 2 0 2
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF8090A0
 #FOG xFF8090A0
-#PLAYERSET 0 0 0 1 30 0
+#PLAYERSET 0 0 0 1 16 0
 #TARGETNUM 2
 #PAUSE 0
 #SCENE 0
@@ -121,8 +123,8 @@ const SampleScript sampleScripts[] = {
 #TEXT ポイントに到達せよ。
 #POINTWAIT 0 0 0
 #TEXT 敵が来る！
-#ENEMYSET -1 2 -10 8 -20 0
-#ENEMYSET -1 2 10 8 -20 0
+#ENEMYSET -1 2 -10 6 -14 0
+#ENEMYSET -1 2 10 6 -14 0
 #WAIT 120
 #NOTEXT
 #DENEWAIT 2
@@ -131,7 +133,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson03", R"(// 任務３の説明
 #MAP 3 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 0 0.01 ENEMY\Spider 0.1 0.1 0.5
 #MISSONOBJ 1 0.02 ENEMY\Spider 0.1 0.5 0.1
 #MISSONOBJ 2 0.01 ENEMY\Spider 0.5 0.1 0.1
@@ -146,9 +148,9 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Demo03", R"(// 任務３の出撃
 #MAP 3 3 1
-#DEMOSETPLAYER 0 0 0 25 0 0
-#DEMOSETCAMERA 0 3 35
-#DEMOSETTARGET 0 0 2 -30
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA 0 3 24
+#DEMOSETTARGET 0 0 2 -15
 #DEMOMOVECAMERA 0 0 -0.1 60
 #TEXT 基地に突入する。
 #DEMOWAIT 60
@@ -158,13 +160,13 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage03", R"(// 任務３：敵の基地
 #MAP 3 3 1
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF707070
 #FOG xFF402020
-#PLAYERSET 0 0 0 1 25 0
-#ENEMYSET -1 1 -15 1 -10 0
-#ENEMYSET -1 3 15 1 -10 0
-#ENEMYSET 5 4 0 1 -30 0
+#PLAYERSET 0 0 0 1 16 0
+#ENEMYSET -1 1 -12 1 -4 0
+#ENEMYSET -1 3 12 1 -14 0
+#ENEMYSET 5 4 0 1 -15 0
 #TARGETNUM 0
 #TARGETSET 5
 #BGM -1
@@ -179,7 +181,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson04", R"(// 任務４の説明
 #MAP 7 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.02
 #MISSONOBJ 0 0.01 ENEMY\Spider 0.1 0.1 0.5
 #MISSONOBJ 2 0.01 ENEMY\Vix 1.0 0.5 0.0
 #SPDSET 1
@@ -197,7 +199,7 @@ const SampleScript sampleScripts[] = {
 #DEMOSETCAMERA 5 2 14
 #DEMOSETTARGET 1 0 0 0
 #PARTSMOTION 0 1
-#DEMOMOVEPLAYER 0 0 0 -0.08 0.01 0 50
+#DEMOMOVEPLAYER 0 0 0 -0.08 0 0 50
 #DEMOWAIT 50
 #PARTSMOTION 0 0
 #DEMOEXIT
@@ -205,12 +207,12 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage04", R"(// 任務４：左右にしか動けない地域
 #MAP 7 0 0
-#AREASET 200 60 5 -200 -10 -5
+#AREASET 59 40 3 -59 -10 -3
 #AMBIENT xFF909090
 #FOG xFF505050
 #PLAYERSET 0 0 -40 1 0 -1.57
-#ENEMYSET -1 1 -10 1 0 -1.57
-#ENEMYSET -1 6 20 1 0 -1.57
+#ENEMYSET -1 1 0 1 0 -1.57
+#ENEMYSET -1 6 45 1 0 -1.57
 #TARGETNUM 2
 #BGM -1
 #BGM 4
@@ -223,7 +225,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson05", R"(// 任務５の説明
 #MAP 5 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 1 0.01 ENEMY\Vix 1.0 0.5 0.0
 #SPDSET 2
 #TEXT 敵の新型機が確認された。
@@ -236,8 +238,8 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Demo05", R"(// 任務５の出撃
 #MAP 5 0 3
-#DEMOSETPLAYER 0 0 0 30 0 0
-#DEMOSETCAMERA 0 20 40
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA 0 20 30
 #DEMOSETTARGET 1 0 0 0
 #DEMOMOVECAMERA 0 -0.2 -0.1 60
 #SE 12
@@ -247,12 +249,12 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage05", R"(// 任務５：新型機
 #MAP 5 0 3
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF808080
 #FOG xFF303840
-#PLAYERSET 0 0 0 1 30 0
-#ENEMYSET -1 6 -10 1 -20 0
-#ENEMYSET -1 6 10 1 -20 0
+#PLAYERSET 0 0 0 1 16 0
+#ENEMYSET -1 6 -8 1 -15 0
+#ENEMYSET -1 6 8 1 -15 0
 #TARGETNUM 2
 #SCENE 4
 #BGM -1
@@ -266,7 +268,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson06", R"(// 任務６の説明
 #MAP 6 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 0 0.01 ENEMY\Vix 0.6 0.6 1.0
 #MISSONOBJ 1 0.02 ENEMY\Heri 0.1 0.1 1.0
 #MISSONOBJ 2 0.01 ENEMY\Vix 0.6 0.6 1.0
@@ -281,8 +283,8 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Demo06", R"(// 任務６の出撃
 #MAP 6 0 3
-#DEMOSETPLAYER 0 0 0 30 0 0
-#DEMOSETCAMERA 10 5 40
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA 10 5 25
 #DEMOSETTARGET 1 0 0 0
 #DEMOMOVECAMERA -0.2 0 0 100
 #TEXT 防衛網を突破する。
@@ -293,13 +295,13 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage06", R"(// 任務６：防衛網
 #MAP 6 0 3
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF606060
 #FOG xFF203020
-#PLAYERSET 0 0 0 1 35 0
-#ENEMYSET -1 7 -15 1 -10 0
-#ENEMYSET -1 7 15 1 -10 0
-#ENEMYSET -1 5 0 10 -30 0
+#PLAYERSET 0 0 0 1 16 0
+#ENEMYSET -1 7 -12 1 -15 0
+#ENEMYSET -1 7 12 1 -15 0
+#ENEMYSET -1 5 0 8 -14 0
 #TARGETNUM 3
 #BGM -1
 #BGM 6
@@ -312,7 +314,7 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Misson07", R"(// 任務７の説明
 #MAP 4 0 0
-#MISSONSTG 0.004
+#MISSONSTG 0.05
 #MISSONOBJ 1 0.01 ENEMY\Bitter 0.7 0.2 0.2
 #SPDSET 1
 #TEXT 最後の任務だ。
@@ -325,9 +327,9 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Demo07", R"(// 任務７の出撃：未知の機体
 #MAP 4 0 2
-#PLAYERSET 1 -1 0 1 -20 3.14
-#DEMOSETPLAYER 0 0 0 30 0 0
-#DEMOSETCAMERA 6 4 -10
+#PLAYERSET 1 -1 0 1 -12 3.14
+#DEMOSETPLAYER 0 0 0 16 0 0
+#DEMOSETCAMERA 6 4 -2
 #DEMOSETTARGET 2 0 0 0
 #DEMOMOVEPLAYER 1 0 0 0.1 0 0 30
 #TEXT 未知の機体を確認。
@@ -338,12 +340,12 @@ const SampleScript sampleScripts[] = {
 )"},
     {"Stage07", R"(// 任務７：最後の任務
 #MAP 4 0 2
-#AREASET 95 60 95 -95 -10 -95
+#AREASET 19 40 19 -19 -10 -19
 #AMBIENT xFF707070
 #FOG xFF300000
-#PLAYERSET 0 0 0 1 30 0
-#PLAYERSET 1 -1 0 1 -20 3.14
-#ENEMYSET -1 8 0 10 -40 0
+#PLAYERSET 0 0 0 1 16 0
+#PLAYERSET 1 -1 0 1 -12 3.14
+#ENEMYSET -1 8 0 8 -15 0
 #TARGETNUM 2
 #BGM -1
 #BGM 7
@@ -368,6 +370,11 @@ std::vector<uint8_t> EncodeScript(const char* text) {
 }
 
 namespace {
+
+template <int NUMBER, uint32_t FLAGS>
+std::vector<uint8_t> MakeStageN() {
+    return MakeStageMesh(NUMBER, FLAGS);
+}
 
 template <int N>
 std::vector<uint8_t> MakeScriptN() {
@@ -449,6 +456,15 @@ std::vector<uint8_t> MakeCarrierMesh() {
 void AddMissionFiles(std::vector<SampleFile>* files) {
     AddScripts(files, std::make_integer_sequence<int, sizeof sampleScripts / sizeof sampleScripts[0]>{});
     files->insert(files->end(), {
+                                    {"DATA\\STAGE\\map_02.x", MakeStageN<2, 0>},
+                                    {"DATA\\STAGE\\map_03.x", MakeStageN<3, STAGE_GLOW>},
+                                    {"DATA\\STAGE\\map_04.x", MakeStageN<4, STAGE_GLOW>},
+                                    {"DATA\\STAGE\\map_05.x", MakeStageN<5, 0>},
+                                    {"DATA\\STAGE\\map_06.x", MakeStageN<6, STAGE_GLOW>},
+                                    {"DATA\\STAGE\\map_07.x", MakeStageN<7, STAGE_SIDE_VIEW>},
+                                    {"DATA\\STAGE\\map_obj03.x", MakeStageObjectMesh},
+                                    {"DATA\\BG\\map_sky02.x", MakeSkyMesh},
+                                    {"DATA\\BG\\map_sky03.x", MakeSkyMesh},
                                     {"DATA\\ENEMY\\Spider.QMD", MakeSpiderQmd},
                                     {"DATA\\ENEMY\\Heri.QMD", MakeHelicopterQmd},
                                     {"DATA\\ENEMY\\Vix.QMD", MakeWalkerQmd},
