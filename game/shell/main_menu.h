@@ -5,6 +5,9 @@ struct Mesh;
 
 // The selected choice, 0 garage, 1 mission, 2 arena, 3 save and load.
 extern int menuCursor;
+// The step of the screens entered from the menu (save and load, arena
+// select): 0 choosing, 1 the YES/NO prompt is open.
+extern int screenStep;
 extern float menuYaw;
 extern float menuTargetYaw;
 extern Mesh* menuMesh;
