@@ -8,6 +8,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -90,6 +91,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\square.png", MakeRowMarker},
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
+        {"DATA\\STAGE\\map_01.x", MakeStage01},
+        {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
+        {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
         };
         AddPartCatalogueFiles(&list);
         return list;
