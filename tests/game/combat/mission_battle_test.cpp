@@ -89,6 +89,9 @@ TEST_F(MissionBattle, ThePauseTextShowsUnlessSpaceIsHeld) {
 
 TEST_F(MissionBattle, TheAreaWarningShowsOutsideTheShrunkAreaButNotOnASideViewStage) {
     Steps(61);
+    // Paused, the machine stays where the test puts it; the warning shows
+    // over the pause text all the same.
+    pauseState = 1;
     struct Case {
         float x, y, z;
         int sideView;
