@@ -1,5 +1,7 @@
 #include "game/shell/save_file.h"
 
-// Saving and loading are still to come.
 char pilotName[40] = {};
 char machineName[40] = {};
+
+// Saving and loading are still to come.
+bool SaveRecord::SaveOrLoad(bool) { return false; }
