@@ -479,10 +479,9 @@ int GetDialogValue(UiDialog* dialog) { return dialog ? dialog->value : 0; }
 
 bool HasDialogItem(UiDialog* dialog, int id) { return FindControl(dialog, id) != nullptr; }
 
-void SetDialogItemText(UiDialog* dialog, int id, const char* sjis) {
-    ControlState* c = FindControl(dialog, id);
-    if (!c) return;
-    std::string utf8 = SjisToUtf8(sjis ? sjis : "");
+namespace {
+
+void SetUtf8Text(ControlState* c, const std::string& utf8) {
     if (c->control->kind == CONTROL_EDIT) {
         // Cut at a character boundary if it does not fit.
         size_t n = utf8.size();
@@ -495,6 +494,16 @@ void SetDialogItemText(UiDialog* dialog, int id, const char* sjis) {
     } else {
         c->text = utf8;
     }
+}
+
+}  // namespace
+
+void SetDialogItemText(UiDialog* dialog, int id, const char* sjis) {
+    if (ControlState* c = FindControl(dialog, id)) SetUtf8Text(c, SjisToUtf8(sjis ? sjis : ""));
+}
+
+void TypeDialogItemText(UiDialog* dialog, int id, const char* utf8) {
+    if (ControlState* c = FindControl(dialog, id)) SetUtf8Text(c, utf8 ? utf8 : "");
 }
 
 int GetDialogItemText(UiDialog* dialog, int id, char* buffer, int size) {

@@ -99,6 +99,8 @@ UiDialog* GetDialogOwner(UiDialog* dialog);
 struct UiRect {
     float x = 0, y = 0, width = 0, height = 0;
 };
+// Text in an edit field as the user would have typed it (UTF-8).
+void TypeDialogItemText(UiDialog* dialog, int id, const char* utf8);
 bool FindMenuRect(const char* text, UiRect* rect);
 bool FindDialogItemRect(UiDialog* dialog, int id, UiRect* rect);
 bool FindDialogRect(UiDialog* dialog, UiRect* rect);
