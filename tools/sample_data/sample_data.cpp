@@ -7,6 +7,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +17,7 @@
 const char* const sampleFolders[] = {
     "DATA",          "DATA\\BG",    "DATA\\SYSTEM", "DATA\\INTERFACE", "DATA\\PLAYER",
     "DATA\\ENEMY",   "DATA\\STAGE", "DATA\\SOUND",  "DATA\\BGM",       "DATA\\SCRIPT",
+    "save",
 };
 const int sampleFolderCount = (int)(sizeof sampleFolders / sizeof sampleFolders[0]);
 
@@ -86,6 +88,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\square.png", MakeRowMarker},
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
+        {"DATA\\STAGE\\map_01.x", MakeStage01},
+        {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
+        {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
         };
         AddPartCatalogueFiles(&list);
         return list;
