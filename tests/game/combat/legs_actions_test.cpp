@@ -5,6 +5,7 @@
 #include "engine/model.h"
 #include "game/combat/machine.h"
 #include "game/combat/opponent_ai.h"
+#include "game/combat/player_machine.h"
 #include "game/shell/sound_table.h"
 #include "platform/os/window.h"
 #include "tests/game/combat/stage_fixture.h"
@@ -22,6 +23,10 @@ protected:
         PlaceMachine(0, 0, 0, 0);
         Model::SetMotion(Legs(), LEGS_IDLE);
         Model::SetMotion(Booster(), 0);
+    }
+    void TearDown() override {
+        FreeMachineEffects();
+        StageFixture::TearDown();
     }
     // Keys down for one update: pressed on the first, held after.
     void Keys(std::initializer_list<uint32_t> down) { keys.Step(down); }
