@@ -106,6 +106,8 @@ void ShutdownGame() {
     FreeAssembleResources();
     FreeMainMenuResources();
     FreeMessageWindowPictures();
+    FreeTitlePictures();
+    FreeFontTextures();
     FreeMissionBriefingResources();
     FreeLoadingSceneResources();
     FreeStageMeshesAtShutdown();

@@ -42,6 +42,13 @@ void DrawFullScreenPicture(Image* image) {
 
 }  // namespace
 
+void FreeTitlePictures() {
+    FreeImage(titleImage);
+    titleImage = nullptr;
+    FreeImage(gameOverImage);
+    gameOverImage = nullptr;
+}
+
 int EnterTitle() {
     FreeImage(titleImage);
     titleImage = LoadImageFile("DATA\\SYSTEM\\TITLE.png", 0);

@@ -13,6 +13,7 @@
 #include "game/combat/explosions.h"
 #include "game/combat/machine.h"
 #include "game/combat/mission_battle.h"
+#include "game/combat/player_machine.h"
 #include "game/combat/stage.h"
 #include "game/script/script_reader.h"
 #include "game/shell/bitmap_font.h"
@@ -44,6 +45,9 @@ inline void ResetStoryGlobals() {
     FreeMesh(backgroundMesh);
     backgroundMesh = nullptr;
     FreeMessageWindowPictures();
+    FreeMachineEffects();
+    FreeEnemies();
+    FreeWreckExplosionMeshes();
     ResetPartGlobals();
     std::memset(enemies, 0, sizeof enemies);
     std::memset(wreckExplosions, 0, sizeof wreckExplosions);
