@@ -1,12 +1,14 @@
 // The window menu and the dialogs in the running game: injected mouse
 // events on the menu bar and the dialogs, through the real message loop.
 #include "game/shell/save_file.h"
+#include "platform/os/message_box.h"
 #include "game/shell/window_menu.h"
 #include "platform/os/sjis.h"
 #include "resources/window_resources.h"
 #include "tests/game/shell/play_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -155,8 +157,13 @@ TEST_F(WindowMenuPlay, OwnedDialogsStayInFrontOfTheirOwner) {
     EXPECT_GT(paintColours[PART_BODY].red[0], 0.9f);
 }
 
-TEST_F(WindowMenuPlay, NameEntryFromTheMenuChangesTheName) {
+// From the main menu: a save through the menu, the name changed in the
+// name entry, and the load that brings the saved name back.
+TEST_F(WindowMenuPlay, NameEntryFromTheMenuThenLoadBringsTheSavedNameBack) {
     ToMainMenu();
+    ChooseMenuItem("システム(&F)", "セーブ(&S)");
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データセーブ完了！");
+
     int help = HelpLinePixels();
     int lit = LitPixels();
     EXPECT_EQ(SjisToUtf8(pilotName), "プレイヤー");
@@ -178,6 +185,42 @@ TEST_F(WindowMenuPlay, NameEntryFromTheMenuChangesTheName) {
     EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
     EXPECT_NEAR(HelpLinePixels(), help, 3);
     EXPECT_NEAR(LitPixels(), lit, lit / 10 + 20);
+
+    ChooseMenuItem("システム(&F)", "ロード(&L)");
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データロード完了！");
+    EXPECT_EQ(SjisToUtf8(pilotName), "プレイヤー");
+    EXPECT_EQ(SjisToUtf8(machineName), "初期型機体");
+    Frames(2);
+    EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
+    EXPECT_NE(partSlots[PART_BODY].model, nullptr) << "the loaded machine is fitted";
+    EXPECT_NEAR(HelpLinePixels(), help, 3);
+}
+
+TEST_F(WindowMenuPlay, SaveWorksInEverySceneAndLoadOnlyInTheGarageAndTheMainMenu) {
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / "save" / "data00.dat";
+    auto command = [&](int id) {
+        PostWindowMessage(window, MSG_COMMAND, (uint64_t)id, 0);
+        Drain();
+    };
+    Frames(2);
+    ASSERT_EQ(currentScene, SCENE_TITLE);
+    int boxes = GetMessageBoxCount();
+    command(MENU_LOAD);
+    EXPECT_EQ(GetMessageBoxCount(), boxes) << "no load on the title screen, not even a message";
+    command(MENU_SAVE);
+    EXPECT_EQ(GetMessageBoxCount(), boxes + 1);
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データセーブ完了！");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 532u);
+
+    std::filesystem::remove(file);
+    Tap(KEY_RETURN);
+    ASSERT_EQ(currentScene, SCENE_ASSEMBLE);
+    command(MENU_SAVE);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    command(MENU_LOAD);
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データロード完了！");
+    EXPECT_EQ(currentScene, SCENE_ASSEMBLE);
 }
 
 TEST_F(WindowMenuPlay, TheMenuExitEndsTheLoop) {
