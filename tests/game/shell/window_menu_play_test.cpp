@@ -269,6 +269,30 @@ TEST_F(WindowMenuPlay, SaveWorksInEverySceneAndLoadOnlyInTheGarageAndTheMainMenu
     EXPECT_EQ(currentScene, SCENE_ASSEMBLE);
 }
 
+TEST_F(WindowMenuPlay, EscapeClosesAPulledDownMenuAndNotTheGame) {
+    Frames(2);
+    UiFrames(1);
+    UiRect help;
+    ASSERT_TRUE(FindMenuRect("ヘルプ(&H)", &help));
+    Click(help);
+    ASSERT_TRUE(IsMenuOpen());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(GetSdlWindow(window));
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    UiFrames(2);
+    Drain();
+    EXPECT_FALSE(IsMenuOpen());
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(IsPlatformWindowAlive(window));
+    // With the menu closed, Escape closes the game as always.
+    SDL_PushEvent(&e);
+    for (int guard = 0; guard < 100 && !quit; ++guard) LoopTurn();
+    EXPECT_TRUE(quit);
+    window = nullptr;
+}
+
 TEST_F(WindowMenuPlay, TheMenuExitEndsTheLoop) {
     Frames(2);
     ChooseMenuItem("システム(&F)", "終了(&X)");
