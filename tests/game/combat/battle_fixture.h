@@ -32,6 +32,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Frees what a battle holds and clears every global the machine, movement,
 // stage and camera code reads or writes.
