@@ -69,6 +69,7 @@ inline void ResetBattleGlobals() {
     opponentButtons = 0;
     opponentLockBox = OpponentLockBox{};
     fadeCounter = 0;
+    FreeMessageWindowPictures();
     SetGameRandState(1);
     currentScene = SCENE_TITLE;
 }
