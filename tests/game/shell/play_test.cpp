@@ -1,23 +1,6 @@
 // The real game on the sample data, stepped with scripted key presses: the
 // scene, the records and the picture at each stop.
-#include "engine/graphics_device.h"
-#include "engine/input.h"
-#include "game/combat/machine.h"
-#include "game/parts/assemble_screen.h"
-#include "game/parts/part_slots.h"
-#include "game/shell/main_menu.h"
-#include "game/shell/scene.h"
-#include "game/shell/startup.h"
-#include "game/shell/title.h"
-#include "platform/input/input_devices.h"
-#include "platform/os/clock.h"
-#include "platform/os/window.h"
 #include "tests/game/shell/play_fixture.h"
-#include "tests/support/headless.h"
-#include "tools/sample_data/sample_data.h"
-
-#include <gtest/gtest.h>
-
 
 TEST_F(PlayOnSampleData, TitleThenANewGameInTheGarage) {
     Frames(3);
