@@ -523,6 +523,13 @@ const XNode* FindChild(const XTree& tree, const XNode& node, std::string_view ty
     return nullptr;
 }
 
+// Vertices and face corners a file may hold in all meshes together. Meshes
+// drawn with 16-bit indices hold at most 65,536 vertices; these are sixteen
+// times that and more, and keep what a small compressed file can describe
+// within a few hundred megabytes.
+constexpr size_t MAX_VERTICES = 1u << 20;
+constexpr size_t MAX_CORNERS = 1u << 21;
+
 struct Face {
     uint32_t first;  // into the flattened corner list
     uint32_t count;
@@ -530,11 +537,12 @@ struct Face {
 
 bool ReadFaces(NumberReader& r, uint32_t vertexLimit, std::vector<Face>* faces, std::vector<uint32_t>* corners) {
     uint32_t faceCount;
-    if (!r.ListCount(&faceCount, 1)) return false;
+    if (!r.ListCount(&faceCount, 1) || faceCount > MAX_CORNERS) return false;
     faces->reserve(faceCount);
     for (uint32_t f = 0; f < faceCount; f++) {
         uint32_t n;
         if (!r.ListCount(&n, 1)) return false;
+        if (corners->size() + n > MAX_CORNERS) return false;
         faces->push_back(Face{(uint32_t)corners->size(), n});
         for (uint32_t k = 0; k < n; k++) {
             uint32_t index;
@@ -616,6 +624,7 @@ private:
         NumberReader r{body, node};
         uint32_t vertexCount;
         if (!r.ListCount(&vertexCount, 3)) return false;
+        if (vertexCount > MAX_VERTICES) return false;
         std::vector<Vector3> positions(vertexCount);
         for (Vector3& p : positions)
             if (!r.Float(&p.x) || !r.Float(&p.y) || !r.Float(&p.z)) return false;
@@ -630,7 +639,7 @@ private:
         if (normalsNode) {
             NumberReader n{body, *normalsNode};
             uint32_t count;
-            if (!n.ListCount(&count, 3)) return false;
+            if (!n.ListCount(&count, 3) || count > MAX_VERTICES) return false;
             normalList.resize(count);
             for (Vector3& v : normalList)
                 if (!n.Float(&v.x) || !n.Float(&v.y) || !n.Float(&v.z)) return false;
@@ -739,6 +748,9 @@ private:
         else
             MatrixIdentity(&normalMatrix);
 
+        if (out->positions.size() + vertexSource.size() > MAX_VERTICES ||
+            out->indices.size() / 3 + corners.size() > MAX_CORNERS)
+            return false;
         uint32_t base = (uint32_t)out->positions.size();
         for (size_t v = 0; v < vertexSource.size(); v++) {
             uint32_t source = vertexSource[v];
