@@ -64,6 +64,19 @@ bool ParseNumber(const char* begin, const char* end, double* value) {
     return result.ec == std::errc() && result.ptr == end && std::isfinite(*value);
 }
 
+// Whether a text token is a plain decimal number ("-12", "0.500000"): always
+// a finite number, so the tree can take it as one without converting it.
+bool IsPlainDecimal(const char* begin, const char* end) {
+    if (end - begin > 24) return false;
+    const char* p = begin;
+    if (p < end && (*p == '-' || *p == '+')) p++;
+    int digits = 0;
+    while (p < end && *p >= '0' && *p <= '9') p++, digits++;
+    if (p < end && *p == '.') p++;
+    while (p < end && *p >= '0' && *p <= '9') p++, digits++;
+    return p == end && digits > 0;
+}
+
 // Binary token numbers.
 enum : uint16_t {
     BIN_NAME = 1,
@@ -85,8 +98,10 @@ uint32_t ReadU32(const uint8_t* p) {
 
 class Lexer {
 public:
-    Lexer(const uint8_t* data, size_t size, bool binary, bool doubles, size_t start = 0)
-        : data(data), size(size), at(start), binary(binary), doubles(doubles) {}
+    // Without values, text numbers are only told from names (the tree needs
+    // no more); their values are read when an object is interpreted.
+    Lexer(const uint8_t* data, size_t size, bool binary, bool doubles, size_t start = 0, bool values = true)
+        : data(data), size(size), at(start), binary(binary), doubles(doubles), values(values) {}
 
     // False for a malformed token; the end of the body gives TOKEN_END.
     bool Next(Token* t) { return binary ? NextBinary(t) : NextText(t); }
@@ -129,7 +144,9 @@ private:
             size_t start = at;
             while (at < size && IsNameByte(data[at])) at++;
             bool numeric = (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.';
-            if (numeric && ParseNumber(base + start, base + at, &t->number)) {
+            if (numeric && !values && IsPlainDecimal(base + start, base + at)) {
+                t->kind = TOKEN_NUMBER;
+            } else if (numeric && ParseNumber(base + start, base + at, &t->number)) {
                 t->kind = TOKEN_NUMBER;
             } else {
                 t->text = std::string_view(base + start, at - start);
@@ -248,7 +265,7 @@ private:
     const uint8_t* data;
     size_t size;
     size_t at;
-    bool binary, doubles;
+    bool binary, doubles, values;
     uint32_t listLeft = 0;
     bool listFloats = false;
     size_t listStart = 0;
@@ -792,7 +809,7 @@ private:
 bool ParseBody(const uint8_t* data, size_t size, bool binary, bool doubles, XFileMesh* out) {
     Body body{data, size, binary, doubles};
     XTree tree;
-    TreeParser parser(Lexer(data, size, binary, doubles), &tree);
+    TreeParser parser(Lexer(data, size, binary, doubles, 0, false), &tree);
     if (!parser.ParseFile()) return false;
     XFileMesh mesh;
     MeshBuilder builder(body, tree, &mesh);
