@@ -44,7 +44,16 @@ uint16_t GetFrameWord(const Model* model, uint32_t frame) {
     return model->frameTable[frame];
 }
 
+namespace {
+
+int liveModels = 0;
+
+}  // namespace
+
+int CountLiveModels() { return liveModels; }
+
 Model* CreateModel() {
+    liveModels++;
     Model* model = new Model{};
     model->shared = new ModelResources{1};
     for (uint16_t& start : model->motionStart) start = MOTION_NONE;
@@ -58,6 +67,7 @@ void FreeModel(Model* model) {
     if (!model) return;
     ReleaseModelResources(model);
     delete model;
+    liveModels--;
 }
 
 void CopyModelShared(Model* target, Model* source) {

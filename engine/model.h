@@ -114,6 +114,9 @@ extern float partAlpha;
 // every motion absent and dirty.
 Model* CreateModel();
 void FreeModel(Model* model);
+// Models made by CreateModel and not yet freed: lets a screen that reloads
+// parts over and over prove that it lets every old one go.
+int CountLiveModels();
 // Makes target a second instance of source sharing its meshes, frame table,
 // tracks and parts; what target held before is let go first.
 void CopyModelShared(Model* target, Model* source);

@@ -12,3 +12,7 @@ enum BodySpecialKind {
     SPECIAL_PHASE_SPIN = 7,
     SPECIAL_CLOAK = 8,
 };
+
+// The player's special key (C): held for the missile interceptor, pressed
+// for every other special; every update of the living player.
+void HandlePlayerSpecialInput();

@@ -2,3 +2,10 @@
 
 // The mission enemies' behaviour is still to come.
 Enemy enemies[ENEMY_SLOT_COUNT];
+
+// Only what the stage scripts rely on so far: the slot is taken and unmarked.
+void InitEnemy(int slot) {
+    if (slot < 0 || slot >= ENEMY_MISSION_SLOTS) return;
+    enemies[slot].active = 1;
+    enemies[slot].countsAsKill = 0;
+}

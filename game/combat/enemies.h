@@ -36,3 +36,7 @@ struct Enemy {
 };
 
 extern Enemy enemies[ENEMY_SLOT_COUNT];
+
+// Set-up after the script wrote kind, position and yaw: the slot becomes
+// active and counts as a kill only once "#TARGETSET" marks it again.
+void InitEnemy(int slot);

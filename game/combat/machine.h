@@ -10,6 +10,20 @@ struct Image;
 // The dynamic record of one fighting machine (0 the player's, 1 the
 // opponent's). In the garage armour, energy, maxEnergy, maxReserve and
 // loadMargin hold the assemble screen's totals instead.
+//
+// Conventions every machine routine shares:
+// - Times count 16 ms updates, angles are radians.
+// - Movement is gathered in displacement during an update and applied once,
+//   at half strength, by the machine's last step; energy that actions need
+//   is added to energyRequest and paid or refused at the same point.
+// - A machine's forward axis is the x and z of row 2 of its body model's
+//   world matrix and its right axis those of row 0. The part models are
+//   scaled by 0.01, so a catalogue speed of 15 moves 0.15 units an update
+//   before the halving.
+// - The gauge is full when readyGauge >= 2 * (maxEnergy + maxReserve);
+//   boosts, step boosts, booster flight and energy weapons need it full.
+// - The body special's timer is the state of the side's weapon action 2.
+// - "None" is -1 for lockTarget, meleeTarget, clashHand and stepMode.
 struct Machine {
     float position[3];
     float lean;
@@ -115,3 +129,25 @@ enum StepMode {
     STEP_RIGHT = 2,
     STEP_LEFT = 3,
 };
+
+// The combat area ("#AREASET"): a machine's next position must lie strictly
+// inside it on an axis for the machine to move along that axis.
+extern float areaMax[3];
+extern float areaMin[3];
+
+// The body special's timer of a side (the state of its weapon action 2).
+inline int32_t& SpecialTimer(int side) { return weaponActions[side][2].state; }
+inline bool IsGaugeFull(const Machine& machine) {
+    return machine.readyGauge >= 2 * (machine.maxEnergy + machine.maxReserve);
+}
+
+// Fills one side's machine and weapon actions from its part slots (base 0
+// the player, 8 the opponent); the part slots must be loaded first. The
+// position and yaw are kept, as the caller or the script set them.
+void InitMachineForBattle(int base);
+// Pays or refuses this update's energyRequest and regenerates; once per
+// update for each machine.
+void UpdateMachineEnergy(Machine* machine, int base);
+// The last step of the player's update: energy, the move within the area,
+// the stun count-down and the effect mesh.
+void MovePlayerMachine();

@@ -3,10 +3,12 @@
 
 #include "platform/os/paths.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/machine_effect_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 const char* const sampleFolders[] = {
     "DATA",          "DATA\\BG",    "DATA\\SYSTEM", "DATA\\INTERFACE", "DATA\\PLAYER",
     "DATA\\ENEMY",   "DATA\\STAGE", "DATA\\SOUND",  "DATA\\BGM",       "DATA\\SCRIPT",
+    "save",
 };
 const int sampleFolderCount = (int)(sizeof sampleFolders / sizeof sampleFolders[0]);
 
@@ -68,6 +71,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\PLAYER\\BST_1.QMD", MakeBoosterQmd},
         {"DATA\\PLAYER\\WH_RIF2.QMD", MakeWeaponQmd},
         {"DATA\\PLAYER\\Blade.QMD", MakeBladeQmd},
+        {"DATA\\PLAYER\\Bariar.x", MakeBarrierMesh},
+        {"DATA\\PLAYER\\BST2.x", MakeExBoostMesh},
+        {"DATA\\PLAYER\\Efect_Bullet.x", MakeMuzzleFlashMesh},
         {"DATA\\SYSTEM\\PARTICLE.X", MakeParticleMesh},
         {"DATA\\SYSTEM\\particle.bmp", MakeParticleAtlas},
         {"DATA\\SYSTEM\\TITLE.png", MakeTitlePicture},
@@ -86,6 +92,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\square.png", MakeRowMarker},
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
+        {"DATA\\STAGE\\map_01.x", MakeStage01},
+        {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
+        {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
         };
         AddPartCatalogueFiles(&list);
         return list;

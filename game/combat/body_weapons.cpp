@@ -1,0 +1,4 @@
+#include "game/combat/body_weapons.h"
+
+// The body specials are still to come.
+void HandlePlayerSpecialInput() {}

@@ -1,0 +1,4 @@
+#include "game/combat/hand_weapons.h"
+
+// The hand weapons do not fire yet.
+void HandlePlayerWeaponInput() {}

@@ -1,0 +1,11 @@
+#include "game/combat/opponent_ai.h"
+
+float opponentDistance;
+int32_t opponentDecisionTimer;
+float opponentSightRange;
+int32_t opponentButtons;
+OpponentLockBox opponentLockBox;
+
+// The opponent does not decide anything yet: it neither jumps nor fires.
+void UpdateOpponentJump() {}
+void DecideOpponentHandWeapons() {}
