@@ -3,6 +3,7 @@
 // make. Usage: kestran_fuzz_seeds <folder>; one sub-folder per target.
 #include "tests/engine/motion_fixture.h"
 #include "tests/engine/qmd_fixture.h"
+#include "game/shell/save_file.h"
 #include "tests/support/pictures.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_data.h"
@@ -69,6 +70,8 @@ void SeedSample(const fs::path& root, const std::string& name, const std::vector
         Seed(root, "music", bytes);
     } else if (ends(".ogg")) {
         Seed(root, "music", bytes);
+    } else if (ends(".evs")) {
+        Seed(root, "event_script", bytes);
     }
 }
 
@@ -146,6 +149,29 @@ void SeedFixtures(const fs::path& root) {
 
     Seed(root, "motion_model", VersionOneFixture().bytes);
     Seed(root, "motion_model", VersionTwoFixture().bytes);
+
+    // Scripts with every kind of word the reader knows: commands, numbers,
+    // floats, labels, blocks, comments and Shift-JIS text.
+    const char* scripts[] = {
+        "// opening\r\n:start\r\nMSG \"\x83\x65\x83\x58\x83\x67\"\r\nWAIT 30\r\nCAM 1.5,-2.25,0.0\r\n",
+        "{\n\tSET 3, 7\n\tIF 3 {\n\t\tJUMP start\n\t}\n}\n:end\nEND\n",
+        "MODEL enemy01 R 12 0.5 1e3 -0 .25\nSTAGE map_01\n// no newline at the end",
+    };
+    for (const char* script : scripts) Seed(root, "event_script", std::string(script));
+
+    SaveRecord record{};
+    std::snprintf(record.pilotName, sizeof record.pilotName, "PILOT");
+    std::snprintf(record.machineName, sizeof record.machineName, "MACHINE");
+    for (int c = 0; c < 8; ++c) {
+        record.partIds[c] = (int8_t)c;
+        for (int k = 0; k < 9; ++k) record.paint[c][k] = 0.125f * (float)k;
+    }
+    record.missionNumber = 3;
+    for (int i = 0; i < 8; ++i) record.unlockedParts[i] = 0x55555555 >> i;
+    for (int i = 0; i < SAVE_JOY_BUTTON_COUNT; ++i) record.joySlots[i] = i;
+    std::vector<uint8_t> save(SAVE_RECORD_SIZE);
+    EncodeSaveRecord(record, save.data());
+    Seed(root, "save_file", save);
 
     std::vector<uint8_t> samples;
     for (int i = 0; i < 400; ++i) samples.push_back((uint8_t)(i * 7));
