@@ -2,6 +2,7 @@
 #include "tools/sample_data/screen_pictures.h"
 
 #include "platform/os/paths.h"
+#include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
@@ -86,6 +87,7 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\square.png", MakeRowMarker},
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
+        {"DATA\\SYSTEM\\Mission.png", MakeMissionFrame},
         };
         AddPartCatalogueFiles(&list);
         return list;
