@@ -4,10 +4,12 @@
 #include "platform/os/paths.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -88,8 +90,12 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
         {"DATA\\SYSTEM\\Mission.png", MakeMissionFrame},
+        {"DATA\\STAGE\\map_01.x", MakeStage01},
+        {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
+        {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
         };
         AddPartCatalogueFiles(&list);
+        AddMissionFiles(&list);
         return list;
     }();
     return files;
