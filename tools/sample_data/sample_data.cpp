@@ -2,6 +2,7 @@
 #include "tools/sample_data/screen_pictures.h"
 
 #include "platform/os/paths.h"
+#include "tools/sample_data/arena_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/mission_files.h"
@@ -96,6 +97,7 @@ const std::vector<SampleFile>& SampleFiles() {
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
+        AddArenaFiles(&list);
         return list;
     }();
     return files;
