@@ -91,8 +91,9 @@ std::vector<Command> ReadCommands(const char* name, std::set<std::string>* files
             }
             std::string w = Word();
             command.arguments.push_back(w);
-            if (kind == 'n') EXPECT_TRUE(IsNumber(w)) << name << " " << command.keyword << " " << w;
-            if (kind == 'f') EXPECT_TRUE(IsFloat(w)) << name << " " << command.keyword << " " << w;
+            if (kind == 'n' || kind == 'f') {
+                EXPECT_TRUE(kind == 'n' ? IsNumber(w) : IsFloat(w)) << name << " " << command.keyword << " " << w;
+            }
             if (kind == 'o' || kind == 'd') {
                 EXPECT_LE(w.size(), (size_t)SCRIPT_FILE_WORD_MAX) << w;
                 files->insert("DATA\\" + w + (kind == 'o' ? ".QMD" : ".x"));
@@ -138,7 +139,7 @@ TEST(SampleScripts, ReadAsCommandsEndingOnTheEndAndNameFilesThatExist) {
     for (const std::string& file : named) EXPECT_TRUE(FileExists(ResolvePath(file))) << file;
     // Every command but the arena's battle start.
     for (const auto& [keyword, arguments] : ARGUMENTS) {
-        if (keyword != "#BATTLEMODE") EXPECT_TRUE(used.count(keyword)) << keyword;
+        EXPECT_TRUE(keyword == "#BATTLEMODE" || used.count(keyword)) << keyword;
     }
 
     auto mapOf = [&](const char* name) {
