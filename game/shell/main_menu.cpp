@@ -23,6 +23,7 @@
 #include <string>
 
 int menuCursor = 0;
+int screenStep = 0;
 float menuYaw = 0.0f;
 float menuTargetYaw = 0.0f;
 Mesh* menuMesh = nullptr;
