@@ -10,6 +10,7 @@
 
 namespace {
 int messageBoxCount = 0;
+std::string lastMessageBoxText;
 
 // The offscreen and dummy drivers have no way to show a box, and SDL's X11
 // fallback would try a display that a headless run must not depend on.
@@ -25,6 +26,7 @@ bool DisplayCanShowBoxes() {
 
 void ShowMessageBox(const char* title, const char* text) {
     ++messageBoxCount;
+    lastMessageBoxText = text ? text : "";
     std::string t = SjisToUtf8(title ? title : "");
     std::string m = SjisToUtf8(text ? text : "");
     std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
@@ -33,3 +35,5 @@ void ShowMessageBox(const char* title, const char* text) {
 }
 
 int GetMessageBoxCount() { return messageBoxCount; }
+
+const char* GetLastMessageBoxText() { return lastMessageBoxText.c_str(); }

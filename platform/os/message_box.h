@@ -8,3 +8,5 @@ void ShowMessageBox(const char* title, const char* text);
 // How many boxes were asked for since start (tests check that a message
 // was given without a display).
 int GetMessageBoxCount();
+// The text of the last box asked for (Shift-JIS), empty before the first.
+const char* GetLastMessageBoxText();

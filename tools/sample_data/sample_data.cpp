@@ -20,6 +20,7 @@
 const char* const sampleFolders[] = {
     "DATA",          "DATA\\BG",    "DATA\\SYSTEM", "DATA\\INTERFACE", "DATA\\PLAYER",
     "DATA\\ENEMY",   "DATA\\STAGE", "DATA\\SOUND",  "DATA\\BGM",       "DATA\\SCRIPT",
+    "save",
 };
 const int sampleFolderCount = (int)(sizeof sampleFolders / sizeof sampleFolders[0]);
 
