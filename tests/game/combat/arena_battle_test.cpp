@@ -29,6 +29,10 @@ protected:
     void SetUp() override {
         StoryTest::SetUp();
         ResetArenaGlobals();
+        // Every part open, so that the default machine's weapons load.
+        std::memset(unlockedParts, 0xFF, sizeof unlockedParts);
+        SetDefaultMachine();
+        selectedCategory = -1;
     }
     void TearDown() override {
         ResetArenaGlobals();
@@ -36,14 +40,17 @@ protected:
     }
     void StartBout(int opponent, int stage = 2) {
         SetupOpponent(opponent);
+        // Armour as a machine set-up of the sample parts could leave it: the
+        // tests destroy the machines themselves.
+        machines[0].armour = machines[1].armour = 1000;
         stageNumber = stage;
         EnterLoadingScene(6);
         currentScene = SCENE_LOADING;
         for (int i = 0; i < 20 && currentScene != SCENE_ARENA_BATTLE; ++i) Step();
         ASSERT_EQ(currentScene, SCENE_ARENA_BATTLE);
         ASSERT_EQ(battleStartDelay, 60);
-        // Full armour whatever the machine set-up gives the sample parts.
         machines[0].armour = machines[1].armour = 1000;
+        ASSERT_EQ(battleEndCounter, 0);
     }
     // Past the start delay, so that both machines fight.
     void StartFight(int opponent = 5) {
@@ -83,7 +90,7 @@ TEST_F(ArenaBattle, TheScriptStartsTheBoutOnItsStage) {
 
 TEST_F(ArenaBattle, AbandoningWithYesEndsAtTheNextDrawWithNoReward) {
     StartFight();
-    const int32_t before = unlockedParts[arenaRewardCategory];
+    unlockedParts[arenaRewardCategory] = 0;
     OpenPrompt();
     EXPECT_EQ(yesNoSelection, 0) << "the prompt opens on NO";
     Tap(VK_LEFT_KEY);
@@ -97,7 +104,7 @@ TEST_F(ArenaBattle, AbandoningWithYesEndsAtTheNextDrawWithNoReward) {
     EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
     EXPECT_EQ(battleEndCounter, 0);
     EXPECT_EQ(cameraMode, CAMERA_SHOWCASE);
-    EXPECT_EQ(unlockedParts[arenaRewardCategory], before);
+    EXPECT_EQ(unlockedParts[arenaRewardCategory], 0);
 }
 
 TEST_F(ArenaBattle, NoAndEveryKeyThatConfirmsNoFightOn) {
@@ -153,16 +160,16 @@ TEST_F(ArenaBattle, PauseAndTheNearChaseCamera) {
 
 TEST_F(ArenaBattle, BeatingThePracticeTargetGrantsItsReward) {
     StartFight(OPPONENT_PRACTICE_TARGET);
-    unlockedParts[7] = 0;
+    unlockedParts[7] = 0x2;
     machines[1].armour = 0;
     Step();
     EXPECT_EQ(battleEndCounter, 1);
     // ＹＯＵ　ＷＩＮ！ in the band.
     EXPECT_GT(CountLit(ReadBack(), 40, 420, 300, 448), 20);
-    // 240 frames of the end sequence, the last one leaving.
-    EXPECT_EQ(FramesToMenu(400), 240);
+    // The end sequence counts to 241, and the draw after leaves.
+    EXPECT_EQ(FramesToMenu(400), 241);
     EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
-    EXPECT_EQ(unlockedParts[7], 0x1);
+    EXPECT_EQ(unlockedParts[7], 0x3);
     EXPECT_EQ(enemies[ENEMY_SLOT_OPPONENT].active, 0);
 }
 
@@ -181,7 +188,7 @@ TEST_F(ArenaBattle, BothDestroyedCountTwiceAFrameAndTheWinStands) {
 
 TEST_F(ArenaBattle, HeldSpaceStopsTheCountAndALossReturnsToTheMenu) {
     StartFight();
-    const int32_t before = unlockedParts[arenaRewardCategory];
+    unlockedParts[arenaRewardCategory] = 0;
     machines[0].armour = 0;
     Steps(10);
     ASSERT_EQ(battleEndCounter, 10);
@@ -194,9 +201,9 @@ TEST_F(ArenaBattle, HeldSpaceStopsTheCountAndALossReturnsToTheMenu) {
     EXPECT_EQ(pauseState, 0);
     const int counted = battleEndCounter;
     EXPECT_GE(counted, 11);
-    EXPECT_EQ(FramesToMenu(400), 240 - counted);
+    EXPECT_EQ(FramesToMenu(400), 242 - counted);
     EXPECT_EQ(currentScene, SCENE_MAIN_MENU) << "a lost bout is no game over";
-    EXPECT_EQ(unlockedParts[arenaRewardCategory], before);
+    EXPECT_EQ(unlockedParts[arenaRewardCategory], 0);
 }
 
 TEST_F(ArenaBattle, LeavingRestoresThePartsLostInTheBout) {
