@@ -1,6 +1,7 @@
 #include "game/shell/startup.h"
 
 #include "engine/graphics_device.h"
+#include "engine/image.h"
 #include "engine/input.h"
 #include "engine/mesh.h"
 #include "engine/music.h"
@@ -106,6 +107,12 @@ void ShutdownGame() {
     FreeAssembleResources();
     FreeMainMenuResources();
     FreeMessageWindowPictures();
+    FreeFontTextures();
+    // A run that ends on the title or game over still holds its picture.
+    FreeImage(titleImage);
+    titleImage = nullptr;
+    FreeImage(gameOverImage);
+    gameOverImage = nullptr;
     FreeMissionBriefingResources();
     FreeLoadingSceneResources();
     FreeStageMeshesAtShutdown();
