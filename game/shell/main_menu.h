@@ -5,8 +5,9 @@ struct Mesh;
 
 // The selected choice, 0 garage, 1 mission, 2 arena, 3 save and load.
 extern int menuCursor;
-// The step a screen is at within itself (the briefing, the arena select and
-// the save and load screen share it).
+// The step of the screen reached from the menu: the arena select's 0
+// opponent, 1 challenge prompt, 2 stage; the save and load screen's 0
+// choosing, 1 the YES/NO prompt; the briefing sets it to 0.
 extern int screenStep;
 extern float menuYaw;
 extern float menuTargetYaw;

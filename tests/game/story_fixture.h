@@ -41,6 +41,8 @@ inline void ResetStoryGlobals() {
     battleParticleMesh = nullptr;
     SetParticleMesh(nullptr);
     FreeMainMenuResources();
+    FreeMesh(backgroundMesh);
+    backgroundMesh = nullptr;
     FreeMessageWindowPictures();
     ResetPartGlobals();
     std::memset(enemies, 0, sizeof enemies);

@@ -183,6 +183,9 @@ TEST_F(ArenaSelect, TheRandomStageIsOneOfTheFive) {
     for (uint32_t state = 0; state < 40; state++) {
         SCOPED_TRACE(state);
         currentScene = SCENE_ARENA_SELECT;
+        // The loading scene keeps its mode in cameraMode; back in this screen
+        // the showcase camera takes over again, as the menu's entry sets it.
+        cameraMode = CAMERA_SHOWCASE;
         screenStep = 2;
         stageNumber = 6;
         SetGameRandState(state * 7919u);

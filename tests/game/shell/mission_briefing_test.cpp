@@ -24,6 +24,7 @@ protected:
 }  // namespace
 
 TEST_F(Briefing, ModelsGrowFromFlatToTheirHeightInAHundredUpdates) {
+    WriteScript("Misson01", "#END\n");
     Enter();
     for (Model* model : missionObjects) ASSERT_NE(model, nullptr) << "each starts as an empty placeholder";
     missionObjectHeight[1] = missionObjectDrop[1] = 0.01f;
