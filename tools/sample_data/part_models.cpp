@@ -124,7 +124,7 @@ std::vector<uint8_t> MakeLegs(const PartFile& f, const float colour[3]) {
     }
     static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 100, 0}}, {0, {-20, -50, 0}}, {0, {20, -50, 0}}};
     return MakePartModel({boxes.data(), (int)boxes.size(), bones, 3, 15, 16, 0.15f, {colour[0], colour[1], colour[2]},
-                          IsGlowSet(f.entry) ? 4 : 3});
+                          IsGlowSet(f.entry) ? 4 : 3, FinishLegsMotions});
 }
 
 // The body's bones: 1 right arm, 2 left arm, 3 head, 4 booster.

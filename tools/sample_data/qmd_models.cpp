@@ -1,6 +1,7 @@
 #include "tools/sample_data/qmd_models.h"
 
 #include "engine/qmd_file.h"
+#include "game/combat/machine.h"
 #include "platform/math/math3d.h"
 
 #include <cmath>
@@ -179,6 +180,29 @@ void AddLongArmSwing(QmdFile* q) {
     if (start + length > q->frameCount) q->frameCount = (uint16_t)(start + length);
 }
 
+void FinishLegsMotions(QmdFile* q) {
+    // The machine code waits for these motions to end: a slide keeps the
+    // machine busy until its legs go back to standing, and so do the hard
+    // landing, the throw and the rise. The slides also run at least 20
+    // updates, as long as the slide pushes the machine.
+    const int ending[] = {LEGS_HARD_LANDING, LEGS_THROW, LEGS_RISE};
+    for (int m : ending) {
+        if (q->motionStart[m] == 0xFFFF) continue;
+        int last = q->motionStart[m];
+        while (last + 1 < q->frameCount && q->frameTable[last] == 0xFFFF) last++;
+        q->frameTable[last] = 0x8000;
+    }
+    const int slides[] = {LEGS_STEP_SLIDE, LEGS_SIDE_SLIDE};
+    const int length = 24;
+    for (int m : slides) {
+        const int start = q->frameCount;
+        q->motionStart[m] = (uint16_t)start;
+        for (int i = 0; i < length - 1; ++i) q->frameTable[start + i] = 0xFFFF;
+        q->frameTable[start + length - 1] = 0x8000;
+        q->frameCount = (uint16_t)(start + length);
+    }
+}
+
 namespace {
 
 // Where the body's children sit: 1 right arm, 2 left arm, 3 head, 4 booster.
@@ -195,7 +219,7 @@ std::vector<uint8_t> MakeNoneQmd() {
 std::vector<uint8_t> MakeLegsQmd() {
     static const Box boxes[] = {{{-20, 45, 0}, {12, 45, 15}}, {{20, 45, 0}, {12, 45, 15}}, {{0, 95, 0}, {35, 8, 20}}};
     static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 100, 0}}, {0, {-20, -50, 0}}, {0, {20, -50, 0}}};
-    return MakePartModel({boxes, 3, bones, 3, 15, 16, 0.15f, {0.55f, 0.6f, 0.7f}});
+    return MakePartModel({boxes, 3, bones, 3, 15, 16, 0.15f, {0.55f, 0.6f, 0.7f}, 3, FinishLegsMotions});
 }
 
 std::vector<uint8_t> MakeBodyQmd() {

@@ -46,6 +46,11 @@ std::vector<uint8_t> MakePartModel(const ModelSpec& spec);
 // arm's own swing) 40 frames long, handing over to motion 0 at its end.
 void AddLongArmSwing(QmdFile* image);
 
+// Finishing step for legs models: the hard landing (9), the throw (11) and
+// the rise (14) hand over to standing (motion 0) at their end instead of
+// looping, and the two slides (4 and 6) run 24 frames, then stand.
+void FinishLegsMotions(QmdFile* image);
+
 // Placeholder QMD models of the sample data: coloured boxes with the bones
 // game code attaches parts to and a few looping motions.
 std::vector<uint8_t> MakeNoneQmd();

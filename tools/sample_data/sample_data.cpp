@@ -3,6 +3,7 @@
 
 #include "platform/os/paths.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/machine_effect_files.h"
 #include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
@@ -71,6 +72,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\PLAYER\\BST_1.QMD", MakeBoosterQmd},
         {"DATA\\PLAYER\\WH_RIF2.QMD", MakeWeaponQmd},
         {"DATA\\PLAYER\\Blade.QMD", MakeBladeQmd},
+        {"DATA\\PLAYER\\Bariar.x", MakeBarrierMesh},
+        {"DATA\\PLAYER\\BST2.x", MakeExBoostMesh},
+        {"DATA\\PLAYER\\Efect_Bullet.x", MakeMuzzleFlashMesh},
         {"DATA\\SYSTEM\\PARTICLE.X", MakeParticleMesh},
         {"DATA\\SYSTEM\\particle.bmp", MakeParticleAtlas},
         {"DATA\\SYSTEM\\TITLE.png", MakeTitlePicture},
