@@ -54,3 +54,10 @@ uint64_t StepTimeRemaining() {
     uint64_t now = GetTimeMs();
     return now < nextStepTime ? nextStepTime - now : 0;
 }
+
+void RestartStepSchedule() { nextStepTime = GetTimeMs(); }
+
+void PresentAgain() {
+    GfxDevice* device = GetDevice();
+    if (device && device->Present() < 0) device->Reset(GetPresentParameters());
+}

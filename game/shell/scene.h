@@ -28,3 +28,9 @@ int StepFrame();
 int DrawFrame();
 // Milliseconds until the next update is due (0 when it is due now).
 uint64_t StepTimeRemaining();
+// The schedule starts again from now, with no burst of steps to catch up:
+// after the loop was held by a pulled-down menu or a message box.
+void RestartStepSchedule();
+// Shows the last picture again with the window menu and dialogs over it,
+// without an update or a draw of the scene.
+void PresentAgain();

@@ -17,6 +17,8 @@
 #include "platform/os/clock.h"
 #include "platform/os/message_box.h"
 #include "platform/os/window.h"
+#include "platform/ui/ui.h"
+#include "resources/window_resources.h"
 
 int fullScreen = 0;
 PlatformWindow* gameWindow = nullptr;
@@ -62,6 +64,9 @@ int InitSystem(PlatformWindow* window) {
         ShowMessageBox("Error", DEVICE_ERROR_TEXT);
         return 0;
     }
+    // Without the interface (no Japanese face found) the game still runs,
+    // only without its window menu.
+    InitUi(window, FindMenuTemplate(MAIN_MENU_RESOURCE));
     InitSound(window);
     InitInput(window);
     InitGame();
@@ -88,20 +93,57 @@ void ShutdownGame() {
     FreeAssembleResources();
     FreeMainMenuResources();
     FreeMessageWindowPictures();
+    ShutdownUi();
     ShutdownGraphics();
 }
 
-int RunMessageLoop() {
+namespace {
+bool loopHeld = false;
+uint64_t lastHeldPresent = 0;
+}
+
+LoopStep RunMessageLoopStep(int* exitCode) {
     WindowMessage message;
-    for (;;) {
-        if (PeekWindowMessage(&message)) {
-            if (!GetWindowMessage(&message)) return (int)message.wParam;
-            DispatchWindowMessage(message);
-        } else if (StepFrame()) {
-            DrawFrame();
-        } else if (StepTimeRemaining() >= 2) {
-            // Nothing in the game depends on spinning; give the processor back.
+    if (PeekWindowMessage(&message)) {
+        if (!GetWindowMessage(&message)) {
+            if (exitCode) *exitCode = (int)message.wParam;
+            return LOOP_QUIT;
+        }
+        int boxes = GetMessageBoxCount();
+        DispatchWindowMessage(message);
+        // A message box holds the loop for as long as it is open.
+        if (GetMessageBoxCount() != boxes) RestartStepSchedule();
+        return LOOP_MESSAGE;
+    }
+    if (IsMenuOpen()) {
+        // As a menu's own loop would: the game does not step while the menu
+        // is down, but the menu itself must still be drawn and answer.
+        uint64_t now = GetTimeMs();
+        if (!loopHeld || now - lastHeldPresent >= 16) {
+            loopHeld = true;
+            lastHeldPresent = now;
+            PresentAgain();
+        } else {
             SleepMs(1);
         }
+        return LOOP_HELD;
     }
+    if (loopHeld) {
+        loopHeld = false;
+        RestartStepSchedule();
+    }
+    if (StepFrame()) {
+        DrawFrame();
+        return LOOP_FRAME;
+    }
+    // Nothing in the game depends on spinning; give the processor back.
+    if (StepTimeRemaining() >= 2) SleepMs(1);
+    return LOOP_IDLE;
+}
+
+int RunMessageLoop() {
+    int exitCode = 0;
+    while (RunMessageLoopStep(&exitCode) != LOOP_QUIT) {
+    }
+    return exitCode;
 }

@@ -15,3 +15,13 @@ void ShutdownGame();
 // The message loop: dispatches window messages and steps the game while none
 // waits. Returns the exit code of the quit message.
 int RunMessageLoop();
+
+// What one turn of the message loop did.
+enum LoopStep {
+    LOOP_QUIT,     // the quit message came; *exitCode holds its code
+    LOOP_MESSAGE,  // one message was dispatched
+    LOOP_HELD,     // a menu is down: the picture was shown again, no update
+    LOOP_FRAME,    // an update and its draw ran
+    LOOP_IDLE,     // the next update was not due yet
+};
+LoopStep RunMessageLoopStep(int* exitCode);

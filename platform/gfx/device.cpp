@@ -5,6 +5,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+namespace {
+const PresentOverlay* presentOverlay = nullptr;
+}
+
+void SetPresentOverlay(const PresentOverlay* overlay) { presentOverlay = overlay; }
+
 GfxDevice* GfxDevice::Create(PlatformWindow* window, const PresentParameters& parameters) {
     SDL_Window* sdl = GetSdlWindow(window);
     if (!sdl || parameters.backBufferWidth <= 0 || parameters.backBufferHeight <= 0) return nullptr;
@@ -145,7 +151,17 @@ int32_t GfxDevice::Present() {
     int outW = 0, outH = 0;
     SDL_GL_GetDrawableSize(sdl, &outW, &outH);
     int x = 0, y = 0, w = outW, h = outH;
-    if (IsWindowFullScreen(window) && outW > 0 && outH > 0) {
+    bool fullScreen = IsWindowFullScreen(window);
+    if (!fullScreen && presentOverlay && presentOverlay->topStrip) {
+        // Windowed, the menu bar keeps the top strip and the picture is
+        // scaled into the rest, as a client area below a menu would be.
+        int windowW = 0, windowH = 0;
+        SDL_GetWindowSize(sdl, &windowW, &windowH);
+        int strip = presentOverlay->topStrip();
+        if (windowH > 0 && strip > 0) strip = (int)((long)strip * outH / windowH);
+        if (strip > 0 && strip < outH) h = outH - strip;
+    }
+    if (fullScreen && outW > 0 && outH > 0) {
         // Letterbox: the largest rectangle of the back buffer's aspect ratio.
         if ((long)outW * height > (long)outH * width) {
             w = (int)((long)outH * width / height);
@@ -164,6 +180,10 @@ int32_t GfxDevice::Present() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, width, height, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     if (scissor) glEnable(GL_SCISSOR_TEST);
+    if (presentOverlay && presentOverlay->draw) {
+        presentOverlay->draw(outW, outH);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     SDL_GL_SwapWindow(sdl);
     BindBackBuffer();
     return GFX_OK;

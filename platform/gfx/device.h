@@ -344,6 +344,17 @@ struct GfxDeviceState {
     GfxTexture* texture;
 };
 
+// What Present draws over the picture once it has scaled the back buffer into
+// the window (the window menu and the dialogs), and the strip at the top of a
+// window that it keeps for itself (window pixels; full screen keeps none).
+// Present binds the back buffer again afterwards, which makes the device send
+// its whole state anew.
+struct PresentOverlay {
+    int (*topStrip)();
+    void (*draw)(int drawableWidth, int drawableHeight);
+};
+void SetPresentOverlay(const PresentOverlay* overlay);
+
 // The drawing device: an OpenGL 3.3 core context drawing into an off-screen
 // back buffer of the size the parameters give; Present scales that buffer into
 // the window (letterboxed at its own aspect ratio in full screen).

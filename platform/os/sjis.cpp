@@ -43,3 +43,5 @@ std::string Convert(const char* to, const char* from, std::string_view in, const
 std::string SjisToUtf8(std::string_view sjis) { return Convert("UTF-8", "CP932", sjis, "\xEF\xBF\xBD"); }
 
 std::string Utf8ToSjis(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, "?"); }
+
+std::string Utf8ToSjisOmitting(std::string_view utf8) { return Convert("CP932", "UTF-8", utf8, ""); }

@@ -13,3 +13,5 @@ inline bool IsSjisLeadByte(unsigned char c) {
 std::string SjisToUtf8(std::string_view sjis);
 // Characters with no code page 932 form become '?'.
 std::string Utf8ToSjis(std::string_view utf8);
+// The same, leaving out characters with no code page 932 form.
+std::string Utf8ToSjisOmitting(std::string_view utf8);

@@ -177,10 +177,11 @@ bool GetWindowMessage(WindowMessage* message) {
     WindowMessage m = queue.front();
     queue.pop_front();
     if (message) *message = m;
-    return m.message != MSG_QUIT;
+    return m.message != MSG_QUIT || m.handler != nullptr;
 }
 
 int64_t DispatchWindowMessage(const WindowMessage& message) {
+    if (message.handler) return message.handler(message.receiver, message.message, message.wParam, message.lParam);
     return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
@@ -192,6 +193,16 @@ int64_t SendWindowMessage(PlatformWindow* window, uint32_t message, uint64_t wPa
 
 void PostWindowMessage(PlatformWindow* window, uint32_t message, uint64_t wParam, int64_t lParam) {
     Enqueue(window, message, wParam, lParam);
+}
+
+void PostReceiverMessage(MessageHandler handler, uint64_t receiver, uint32_t message, uint64_t wParam, int64_t lParam) {
+    WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.handler = handler;
+    m.receiver = receiver;
+    queue.push_back(m);
 }
 
 void PostQuitMessage(int exitCode) { Enqueue(nullptr, MSG_QUIT, (uint64_t)(uint32_t)exitCode, 0); }

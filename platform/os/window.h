@@ -20,11 +20,19 @@ enum WindowMessageId : uint32_t {
     MSG_ACTIVATE,  // wParam: 1 gained the input focus, 0 lost it
 };
 
+// A receiver that is not a window (a dialog of the user interface): the
+// loop's dispatch hands the message to handler with the receiver's number,
+// which the handler looks up, so that a message for a dialog closed in the
+// meantime is dropped.
+using MessageHandler = int64_t (*)(uint64_t receiver, uint32_t message, uint64_t wParam, int64_t lParam);
+
 struct WindowMessage {
     PlatformWindow* window = nullptr;
     uint32_t message = MSG_NONE;
     uint64_t wParam = 0;
     int64_t lParam = 0;
+    MessageHandler handler = nullptr;
+    uint64_t receiver = 0;
 };
 
 using WindowProcedure = int64_t (*)(PlatformWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
@@ -72,6 +80,7 @@ bool GetWindowMessage(WindowMessage* message);
 int64_t DispatchWindowMessage(const WindowMessage& message);
 void PostWindowMessage(PlatformWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 void PostQuitMessage(int exitCode);
+void PostReceiverMessage(MessageHandler handler, uint64_t receiver, uint32_t message, uint64_t wParam, int64_t lParam);
 int64_t SendWindowMessage(PlatformWindow* window, uint32_t message, uint64_t wParam, int64_t lParam);
 // What a window procedure hands on for messages it does not handle itself:
 // MSG_CLOSE destroys the window.
