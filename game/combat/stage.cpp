@@ -11,6 +11,7 @@
 #include "game/combat/enemies.h"
 #include "game/combat/machine.h"
 #include "game/combat/opponent_ai.h"
+#include "game/combat/shots.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/scene.h"
 #include "game/shell/sound_table.h"
@@ -259,6 +260,7 @@ void ResetStageEnemies(int stageType) {
         enemy.kind = 0;
         enemy.position[1] = -100.0f;
     }
+    FreeEnemyShots();
 }
 
 void AnimateStageMeshes() {
