@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <vector>
 
 // The injected keyboard; each Step is one update's input poll.
 class InjectedKeys {
@@ -34,7 +35,8 @@ public:
         ResetInputState();
     }
     // Polls with exactly these keys down.
-    void Step(std::initializer_list<uint32_t> keys) {
+    void Step(std::initializer_list<uint32_t> keys) { Step(std::vector<uint32_t>(keys)); }
+    void Step(const std::vector<uint32_t>& keys) {
         for (uint32_t key : down) SetTestKeyDown(key, false);
         down.clear();
         for (uint32_t key : keys) {

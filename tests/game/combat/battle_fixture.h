@@ -32,6 +32,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 // Frees what a battle holds and clears every global the machine, movement,
 // stage and camera code reads or writes.
@@ -68,6 +69,7 @@ inline void ResetBattleGlobals() {
     opponentButtons = 0;
     opponentLockBox = OpponentLockBox{};
     fadeCounter = 0;
+    FreeMessageWindowPictures();
     SetGameRandState(1);
     currentScene = SCENE_TITLE;
 }
