@@ -78,6 +78,8 @@ protected:
         ResetPartGlobals();
         keys.Stop();
         sounds.Stop();
+        // The window picture of the text frame is the cache's.
+        FreeMessageWindowPictures();
         ReleaseTextureCache();
         here.reset();
         DeviceTest::TearDown();
