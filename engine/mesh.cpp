@@ -39,6 +39,17 @@ void SplitMeshPath(const char* path, char* dir, char* file) {
     std::strcpy(file, path + split);
 }
 
+namespace {
+int liveMeshes = 0;
+}  // namespace
+
+Mesh* CreateMesh() {
+    liveMeshes++;
+    return new Mesh{};
+}
+
+int CountLiveMeshes() { return liveMeshes; }
+
 Mesh* LoadMeshRaw(const char* dir, const char* file) {
     std::string gamePath = std::string(dir) + file;
     XFileMesh source;
@@ -47,7 +58,7 @@ Mesh* LoadMeshRaw(const char* dir, const char* file) {
     // mesh) is no mesh, as the loader the game was written for had it.
     if (source.indices.empty()) return nullptr;
 
-    Mesh* mesh = new Mesh{};
+    Mesh* mesh = CreateMesh();
     std::vector<XFileMaterial> materials = std::move(source.materials);
     std::vector<uint32_t> subsetMaterials = std::move(source.subsetMaterials);
     mesh->d3dxMesh = GfxMesh::FromXFile(std::move(source));
@@ -111,6 +122,7 @@ void FreeMesh(Mesh* mesh) {
     delete[] mesh->boneOffset;
     delete[] mesh->boneFinal;
     delete mesh;
+    liveMeshes--;
 }
 
 void Mesh::SetPosition(Mesh* mesh, float x, float y, float z) {

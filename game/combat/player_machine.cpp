@@ -15,7 +15,6 @@
 #include "game/combat/movement.h"
 #include "game/combat/shots.h"
 #include "game/combat/stage.h"
-#include "game/parts/machine_pose.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/message_window.h"
 
@@ -99,11 +98,10 @@ void DrawMuzzleFlash(int hand) {
     Machine& player = Player();
     int32_t& frames = player.muzzleFlashFrames[hand];
     frames -= 1;
+    // A weapon model without bones flashes at its own position.
     Matrix muzzle;
-    float p[3] = {0.0f, 0.0f, 0.0f};
-    if (GetPartBoneWorld(partSlots[PART_RIGHT_WEAPON + hand].model, 0, &muzzle)) {
-        for (int axis = 0; axis < 3; axis++) p[axis] = muzzle.m[3][axis];
-    }
+    GetModelBoneWorld(&muzzle, partSlots[PART_RIGHT_WEAPON + hand].model, 0);
+    const float p[3] = {muzzle.m[3][0], muzzle.m[3][1], muzzle.m[3][2]};
     Mesh* flash = weaponActions[0][hand].muzzleFlashMesh;
     const float scale = (float)frames / 2.0f;
     Mesh::SetPosition(flash, p[0] + player.displacement[0], p[1] + player.displacement[1],

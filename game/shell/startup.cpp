@@ -1,6 +1,7 @@
 #include "game/shell/startup.h"
 
 #include "engine/graphics_device.h"
+#include "engine/image.h"
 #include "engine/input.h"
 #include "engine/mesh.h"
 #include "engine/music.h"

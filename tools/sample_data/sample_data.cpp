@@ -2,6 +2,7 @@
 #include "tools/sample_data/screen_pictures.h"
 
 #include "platform/os/paths.h"
+#include "tools/sample_data/arena_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/machine_effect_files.h"
@@ -101,6 +102,7 @@ const std::vector<SampleFile>& SampleFiles() {
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
+        AddArenaFiles(&list);
         return list;
     }();
     return files;
