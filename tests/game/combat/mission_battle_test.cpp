@@ -223,3 +223,17 @@ TEST_F(MissionBattle, TheScriptFadeEndsOnceItsCounterReachesTwoHundredAndFiftyFi
     Step();
     EXPECT_EQ(fadeRequest, 0);
 }
+
+TEST_F(MissionBattle, APlayerPlacedBesideWhereTheOpponentWasLeftStillWalks) {
+    // A new game leaves the opponent's machine at the origin; without a rival
+    // it must not stand in the player's way.
+    WriteScript("Stage00", "#MAP 1 1 1\n#AREASET 19 40 19 -19 -10 -19\n#PLAYERSET 0 0 0 0 0.5 0\n#END\n");
+    machines[1].position[0] = machines[1].position[1] = machines[1].position[2] = 0.0f;
+    Enter();
+    ASSERT_NE(stageMesh, nullptr);
+    Steps(65);
+    const float x = machines[0].position[0], z = machines[0].position[2];
+    Steps(30, {VK_UP_KEY});
+    const float dx = machines[0].position[0] - x, dz = machines[0].position[2] - z;
+    EXPECT_GT(dx * dx + dz * dz, 0.25f);
+}
