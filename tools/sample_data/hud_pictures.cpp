@@ -2,8 +2,10 @@
 
 #include "tools/sample_data/screen_pictures.h"
 
+#include <cstddef>
+
 const uint32_t hudLampFrameColours[4] = {0xFFFFFFFF, 0xFFB0B0B0, 0xFF707070, 0xFF404040};
-const uint32_t hudWeaponRowColours[3] = {0xFF6040A0, 0xFF40A060, 0xFFA06040};
+const uint32_t hudWeaponRowColours[3] = {0xFF503070, 0xFF305040, 0xFF604030};
 const uint32_t hudCommentColours[3] = {0xFFE04040, 0xFF4040E0, 0xFFE0E040};
 
 const uint8_t hudDigitSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
