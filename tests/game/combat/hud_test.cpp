@@ -46,6 +46,9 @@ protected:
         partSlots[PART_HEAD].auxFloat3 = 0.0f;
         std::memset(&viewMatrix, 0, sizeof viewMatrix);
         viewMatrix.m[0][0] = viewMatrix.m[1][1] = viewMatrix.m[2][2] = viewMatrix.m[3][3] = 1.0f;
+        // The heading of an earlier refresh: a refresh takes the new one
+        // only after the mission slots are drawn.
+        hudRadarView = viewMatrix;
     }
     void TearDown() override {
         FreeHudTextures();
