@@ -39,12 +39,23 @@ void SplitMeshPath(const char* path, char* dir, char* file) {
     std::strcpy(file, path + split);
 }
 
+namespace {
+int liveMeshes = 0;
+}  // namespace
+
+Mesh* CreateMesh() {
+    liveMeshes++;
+    return new Mesh{};
+}
+
+int CountLiveMeshes() { return liveMeshes; }
+
 Mesh* LoadMeshRaw(const char* dir, const char* file) {
     std::string gamePath = std::string(dir) + file;
     XFileMesh source;
     if (!LoadXFile(ResolvePath(gamePath), &source)) return nullptr;
 
-    Mesh* mesh = new Mesh{};
+    Mesh* mesh = CreateMesh();
     std::vector<XFileMaterial> materials = std::move(source.materials);
     mesh->d3dxMesh = GfxMesh::FromXFile(std::move(source));
     mesh->materialCount = (uint32_t)materials.size();
@@ -107,6 +118,7 @@ void FreeMesh(Mesh* mesh) {
     delete[] mesh->boneOffset;
     delete[] mesh->boneFinal;
     delete mesh;
+    liveMeshes--;
 }
 
 void Mesh::SetPosition(Mesh* mesh, float x, float y, float z) {

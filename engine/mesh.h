@@ -63,6 +63,10 @@ Mesh* LoadMeshFromPath(const char* path);
 Mesh* LoadMesh(const char* dir, const char* file);
 Mesh* LoadMeshRaw(const char* dir, const char* file);
 void FreeMesh(Mesh* mesh);
+// A zeroed mesh, counted as live until FreeMesh gives it back.
+Mesh* CreateMesh();
+// Meshes made by CreateMesh and not yet freed (tests look for leaks with it).
+int CountLiveMeshes();
 
 // Splits a game path into its folder (with the separator) and file name.
 // The bytes are scanned forwards so that the trail byte of a Shift-JIS

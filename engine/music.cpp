@@ -219,6 +219,10 @@ bool SoundStream::Stop(SoundStream* stream) {
 
 void SoundStream::SetVolume(SoundStream* stream, int level) {
     if (!directSound || !stream || !stream->buffer) return;
+    // Callers count levels down past 0 (a destruction runs 255 - counter on
+    // for as long as the battle holds it); outside 0-255 the square below
+    // would overflow and turn a silent stream loud again.
+    level = std::clamp(level, 0, 255);
     stream->volume = level;
     int t = (level - 255) * (level - 255) * 100 / 65025;
     stream->buffer->SetVolume(-t * t);

@@ -44,7 +44,7 @@ Model* BuildSkinnedModel(const QmdFile* image, const char* folder) {
     model->kind = MODEL_KIND_SKINNED;
     model->meshCount = 1;
     model->meshes = new Mesh*[1];
-    Mesh* mesh = new Mesh{};
+    Mesh* mesh = CreateMesh();
     model->meshes[0] = mesh;
     model->frame = 0;
 

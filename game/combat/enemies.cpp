@@ -9,3 +9,10 @@ void InitEnemy(int slot) {
     enemies[slot].active = 1;
     enemies[slot].countsAsKill = 0;
 }
+
+// Moving, fighting and drawing the enemies are still to come.
+void UpdateEnemies() {}
+
+void DrawEnemies() {}
+
+void FreeEnemies() {}

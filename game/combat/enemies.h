@@ -40,3 +40,8 @@ extern Enemy enemies[ENEMY_SLOT_COUNT];
 // Set-up after the script wrote kind, position and yaw: the slot becomes
 // active and counts as a kill only once "#TARGETSET" marks it again.
 void InitEnemy(int slot);
+// One update of the mission enemies (unpaused mission battle updates).
+void UpdateEnemies();
+void DrawEnemies();
+// Frees the enemies' models (battle clean-up at shutdown).
+void FreeEnemies();

@@ -6,7 +6,22 @@ struct Mesh;
 int EnterMissionBattle();
 int UpdateMissionBattle();
 int DrawMissionBattle();
+// Frees the particle mesh, the machines' effects, the enemies, the wrecks,
+// the stage and the HUD, then releases the texture cache: whatever still
+// holds a cached picture must be freed before.
 void FreeBattleResources();
+
+// Pieces the arena battle shares.
+// The blade-clash gauge while the player's clash runs.
+void DrawClashGauge();
+// "-PAUSE-" while paused (pauseState 1).
+void DrawPauseText();
+// The warning shown while the player's next position is outside the area.
+void DrawAreaWarning();
+// The player's machine and garage state as they were before the battle:
+// set-up, camera, motions, every part reloaded as fitted, the totals and
+// the garage's preview of the legs.
+void RestorePlayerAfterBattle();
 
 // Mission enemies of the target count destroyed so far.
 extern int defeatCount;

@@ -24,3 +24,9 @@ extern OpponentLockBox opponentLockBox;
 // The opponent's jump and booster flight, and its choice of hand-weapon use.
 void UpdateOpponentJump();
 void DecideOpponentHandWeapons();
+
+// The opponent's step, driven by a virtual button mask; once per unpaused
+// battle update while it takes part.
+void UpdateOpponent();
+// The opponent's blade trails, effect mesh, blades and muzzle flashes.
+void DrawOpponentEffects();

@@ -27,6 +27,11 @@ struct DemoState {
 
 extern DemoState demoState;
 
+// The scene's modes, held in cameraMode: 5 starts the mission battle on the
+// next update (CAMERA_START_MISSION), 6 runs an arena script up to its
+// "#BATTLEMODE", 7 plays a demo with the script's camera (CAMERA_SCRIPT).
+enum { LOADING_MODE_ARENA = 6 };
+
 int EnterLoadingScene(int mode);
 int UpdateLoadingScene();
 int DrawLoadingScene();
@@ -35,3 +40,5 @@ int DrawLoadingScene();
 void TweenDemoPlayer();
 void TweenDemoObject();
 void TweenDemoCamera();
+// Frees the demo object (at shutdown).
+void FreeLoadingSceneResources();

@@ -7,7 +7,7 @@ struct Mesh;
 extern int menuCursor;
 // The step of the screen reached from the menu: the arena select's 0
 // opponent, 1 challenge prompt, 2 stage; the save and load screen's 0
-// choosing, 1 the YES/NO prompt.
+// choosing, 1 the YES/NO prompt; the briefing sets it to 0.
 extern int screenStep;
 extern float menuYaw;
 extern float menuTargetYaw;

@@ -6,6 +6,9 @@ struct Model;
 int EnterMissionBriefing();
 int UpdateMissionBriefing();
 int DrawMissionBriefing();
+// Frees the briefing's models, its stage model and its frame picture (at
+// shutdown).
+void FreeMissionBriefingResources();
 
 // The mission the story has reached, 0 to 6.
 extern int missionNumber;

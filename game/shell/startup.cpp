@@ -1,15 +1,20 @@
 #include "game/shell/startup.h"
 
 #include "engine/graphics_device.h"
+#include "engine/image.h"
 #include "engine/input.h"
+#include "engine/mesh.h"
 #include "engine/music.h"
 #include "engine/render_state.h"
 #include "engine/sound.h"
 #include "game/combat/mission_battle.h"
 #include "game/parts/assemble_screen.h"
+#include "game/combat/stage.h"
 #include "game/shell/bitmap_font.h"
+#include "game/shell/loading_scene.h"
 #include "game/shell/main_menu.h"
 #include "game/shell/message_window.h"
+#include "game/shell/mission_briefing.h"
 #include "game/shell/scene.h"
 #include "game/shell/sound_table.h"
 #include "game/shell/title.h"
@@ -25,6 +30,14 @@ PlatformWindow* gameWindow = nullptr;
 
 namespace {
 const char* const WINDOW_TITLE = "KESTRAN Ver 0.84";
+// The battle frees the stage meshes only in a battle scene; quitting from
+// any other scene must not leave them behind.
+void FreeStageMeshesAtShutdown() {
+    for (Mesh** mesh : {&stageMesh, &stageObjectMesh, &skyMesh}) {
+        FreeMesh(*mesh);
+        *mesh = nullptr;
+    }
+}
 const char* const DEVICE_ERROR_TEXT =
     "The graphics device could not be started: the game needs a window with OpenGL 3.3 (core profile).";
 }
@@ -89,10 +102,21 @@ void ShutdownGame() {
     StopAllMusic();
     ShutdownSound();
     ShutdownInput();
-    FreeBattleResources();
+    // The screens' pictures and meshes hold textures of the cache, which the
+    // battle resources release last, so the screens go first.
     FreeAssembleResources();
     FreeMainMenuResources();
     FreeMessageWindowPictures();
+    FreeFontTextures();
+    // A run that ends on the title or game over still holds its picture.
+    FreeImage(titleImage);
+    titleImage = nullptr;
+    FreeImage(gameOverImage);
+    gameOverImage = nullptr;
+    FreeMissionBriefingResources();
+    FreeLoadingSceneResources();
+    FreeStageMeshesAtShutdown();
+    FreeBattleResources();
     ShutdownUi();
     ShutdownGraphics();
 }

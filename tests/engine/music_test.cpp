@@ -145,13 +145,17 @@ TEST_F(Music, VolumeCurve) {
     struct Case {
         int level;
         int32_t hundredths;
-    } cases[] = {{255, 0}, {128, -576}, {0, -10000}, {200, -16}};
+        int kept;
+    } cases[] = {{255, 0, 255},   {128, -576, 128}, {0, -10000, 0},   {200, -16, 200},
+                 // Levels past either end stay at that end (a destruction's
+                 // 255 - counter runs on below 0).
+                 {-1, -10000, 0}, {-300, -10000, 0}, {256, 0, 255}, {100000, 0, 255}};
     for (const Case& c : cases) {
         SoundStream::SetVolume(musicStream, c.level);
         int32_t v = 1;
         musicStream->buffer->GetVolume(&v);
         EXPECT_EQ(v, c.hundredths) << c.level;
-        EXPECT_EQ(musicStream->volume, c.level);
+        EXPECT_EQ(musicStream->volume, c.kept) << c.level;
     }
     // A fade-in stream starts silent.
     SoundStream* fading = PlaySoundStream("m.ogg", FADE_IN, 10);

@@ -2,8 +2,11 @@
 #include "tools/sample_data/screen_pictures.h"
 
 #include "platform/os/paths.h"
+#include "tools/sample_data/arena_files.h"
+#include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/machine_effect_files.h"
+#include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
@@ -92,11 +95,14 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\square.png", MakeRowMarker},
         {"DATA\\BG\\Ciber.png", MakeGridStrip},
         {"DATA\\BG\\Back.x", MakeBackgroundMesh},
+        {"DATA\\SYSTEM\\Mission.png", MakeMissionFrame},
         {"DATA\\STAGE\\map_01.x", MakeStage01},
         {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
         {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
         };
         AddPartCatalogueFiles(&list);
+        AddMissionFiles(&list);
+        AddArenaFiles(&list);
         return list;
     }();
     return files;

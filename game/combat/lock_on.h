@@ -1,0 +1,8 @@
+#pragma once
+
+// Clears the player's lock and melee targets and sizes the lock box from the
+// player's parts, at the entry of both battles.
+void InitLockOn();
+// The lock box and the choice of target; runs in the battle draw, after the
+// HUD, while not paused and not on a side-view stage.
+void UpdateLockOn();
