@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct Mesh;
+class FaceTree;
 struct Model;
 
 // Rays against the triangles of a mesh, in the mesh's own coordinates.
@@ -29,6 +30,13 @@ int PickTriangles(const Vector3* positions, size_t positionCount, const uint32_t
 int PickTrianglesVertical(const Vector3* positions, size_t positionCount, const uint32_t* indices,
                           size_t faceCount, Vector3* hitPoint, const Vector3* origin, const Vector3* direction,
                           float* range);
+
+// The same two tests through a mesh's face tree (built over the same
+// arrays), giving exactly the face loops' answers. An empty tree is a miss.
+int PickTree(const FaceTree& tree, const Vector3* positions, size_t positionCount, const uint32_t* indices,
+             Vector3* hitPoint, const Vector3* origin, Vector3* direction, float* range);
+int PickTreeVertical(const FaceTree& tree, const Vector3* positions, size_t positionCount, const uint32_t* indices,
+                     Vector3* hitPoint, const Vector3* origin, const Vector3* direction, float* range);
 
 // The garage's mark of the selected part: the model or mesh drawn as lines.
 void DrawModelWireframe(Model* model);

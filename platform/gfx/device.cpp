@@ -194,10 +194,10 @@ int32_t GfxDevice::Reset(const PresentParameters*) {
     return GFX_OK;
 }
 
-bool GfxDevice::ReadBackBuffer(std::vector<uint32_t>* pixels) const {
-    if (!pixels) return false;
+namespace {
+// The bound read framebuffer's w by h pixels as ARGB, rows from the top.
+bool ReadPixelsTopDown(int width, int height, std::vector<uint32_t>* pixels) {
     std::vector<uint8_t> rgba((size_t)width * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     pixels->resize((size_t)width * height);
@@ -209,6 +209,27 @@ bool GfxDevice::ReadBackBuffer(std::vector<uint32_t>* pixels) const {
             dst[x] = ((uint32_t)src[3] << 24) | ((uint32_t)src[0] << 16) | ((uint32_t)src[1] << 8) | src[2];
     }
     return glGetError() == GL_NO_ERROR;
+}
+}  // namespace
+
+bool GfxDevice::ReadWindowPixels(std::vector<uint32_t>* pixels, int* windowWidth, int* windowHeight) const {
+    SDL_Window* sdl = GetSdlWindow(window);
+    if (!pixels || !sdl) return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(sdl, &w, &h);
+    if (w <= 0 || h <= 0) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    bool ok = ReadPixelsTopDown(w, h, pixels);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (windowWidth) *windowWidth = w;
+    if (windowHeight) *windowHeight = h;
+    return ok;
+}
+
+bool GfxDevice::ReadBackBuffer(std::vector<uint32_t>* pixels) const {
+    if (!pixels) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    return ReadPixelsTopDown(width, height, pixels);
 }
 
 uint32_t GfxDevice::ReadBackBufferPixel(int x, int y) const {

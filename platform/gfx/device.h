@@ -435,6 +435,11 @@ public:
     // The back buffer as ARGB pixels, rows from the top of the screen.
     bool ReadBackBuffer(std::vector<uint32_t>* pixels) const;
     uint32_t ReadBackBufferPixel(int x, int y) const;
+    // The window as the last Present left it (picture, menu bar and
+    // dialogs), rows from the top, and its size in pixels. Tests only: what a
+    // swap leaves behind is the driver's choice, and the offscreen driver
+    // keeps it.
+    bool ReadWindowPixels(std::vector<uint32_t>* pixels, int* windowWidth, int* windowHeight) const;
 
     // Binds the back buffer as the target of drawing.
     void BindBackBuffer();

@@ -30,10 +30,12 @@ GfxMesh* GfxMesh::FromXFile(XFileMesh&& source) {
     }
     mesh->TrianglesChanged();
     mesh->VerticesChanged();
+    mesh->faceTree.Build(mesh->positions, mesh->indices);
     return mesh;
 }
 
 void GfxMesh::VerticesChanged() {
+    faceTree.Clear();
     bool hasNormal = (fvf & MESH_FVF_NORMAL) != 0;
     bool hasDiffuse = (fvf & MESH_FVF_DIFFUSE) != 0 && colours.size() == positions.size();
     if (!hasDiffuse) fvf &= ~MESH_FVF_DIFFUSE;
@@ -57,6 +59,7 @@ void GfxMesh::VerticesChanged() {
 }
 
 void GfxMesh::TrianglesChanged() {
+    faceTree.Clear();
     subsets.clear();
     size_t faces = std::min(attributes.size(), indices.size() / 3);
     for (size_t f = 0; f < faces; f++) {

@@ -3,6 +3,7 @@
 // subset, and the skin meshes whose vertices follow bones. Drawing goes
 // through the device's user-memory draws, so a mesh is nothing but arrays;
 // the positions and triangles stay readable for ray tests.
+#include "platform/gfx/face_tree.h"
 #include "platform/math/math3d.h"
 
 #include <cstdint>
@@ -24,6 +25,10 @@ public:
     // Three indices per triangle, and each triangle's subset (material) number.
     std::vector<uint32_t> indices;
     std::vector<uint32_t> attributes;
+    // The triangles' tree for ray tests, made when the mesh is loaded from a
+    // file and dropped whenever the geometry changes (ray tests then walk
+    // every face).
+    FaceTree faceTree;
 
     static GfxMesh* FromXFile(XFileMesh&& source);
     void Release() { delete this; }

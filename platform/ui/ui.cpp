@@ -71,6 +71,7 @@ struct UiState {
     uint64_t nextSerial = 1;
     int opened = 0;
     bool menuOpen = false;
+    bool closeMenu = false;
     UiDialog* front = nullptr;
     std::vector<MenuRect> menuRects;
     // The mouse as the window's events left it; a press shorter than a frame
@@ -145,6 +146,14 @@ bool HandleEvent(const SDL_Event& event) {
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // A pulled-down menu has the keyboard to itself, as a menu's own
+        // loop would: Escape closes the menu, not the game.
+        if (ui.menuOpen) {
+            if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_ESCAPE) ui.closeMenu = true;
+            return true;
+        }
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        return false;
     case SDL_WINDOWEVENT:
         // The game sees these too: the message loop turns Escape into a close
         // request unless a dialog has the focus.
@@ -405,7 +414,7 @@ void ShutdownUi() {
     ui.dialogs.clear();
     ui.menuRects.clear();
     ui.front = nullptr;
-    ui.menuOpen = false;
+    ui.menuOpen = ui.closeMenu = false;
     dialogHasFocus = 0;
     // The window procedure shuts the interface down while the window and its
     // context still stand; if they have gone already, the GL objects went
@@ -563,6 +572,8 @@ void DrawUiFrame(int, int) {
     io.MouseDown[1] = io.MouseDown[2] = false;
     ui.mousePressLatched = false;
     ImGui::NewFrame();
+    if (ui.closeMenu && GImGui->OpenPopupStack.Size > 0) ImGui::ClosePopupToLevel(0, true);
+    ui.closeMenu = false;
 
     ui.menuOpen = false;
     if (ui.menu && !IsWindowFullScreen(ui.window)) BuildMenuBar();

@@ -145,7 +145,9 @@ TEST_F(Stage, CeilingStopsARiseOnlyInTheAir) {
         EXPECT_FLOAT_EQ(m.position[1], c.expectY) << c.x << " " << c.y << " " << c.legs;
         const bool held = c.expectY != c.y;
         EXPECT_EQ(m.jumpFrames, held ? 0 : 12);
-        if (held) EXPECT_LE(m.displacement[1], 0.0f);
+        if (held) {
+            EXPECT_LE(m.displacement[1], 0.0f);
+        }
     }
 }
 

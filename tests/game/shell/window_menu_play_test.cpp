@@ -1,12 +1,14 @@
 // The window menu and the dialogs in the running game: injected mouse
 // events on the menu bar and the dialogs, through the real message loop.
 #include "game/shell/save_file.h"
+#include "platform/os/message_box.h"
 #include "game/shell/window_menu.h"
 #include "platform/os/sjis.h"
 #include "resources/window_resources.h"
 #include "tests/game/shell/play_fixture.h"
 
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -111,6 +113,52 @@ TEST_F(WindowMenuPlay, AFocusedDialogMakesEveryButtonReadUp) {
     EXPECT_NE(GetButton(BUTTON_Z), BUTTON_STATE_UP);
 }
 
+// Options, key configuration and one "セット" by mouse; the joystick is read
+// while SETKEY has the focus, so "キー確認" sees the button held meanwhile.
+TEST_F(WindowMenuPlay, AJoystickButtonIsSetThroughTheDialogs) {
+    ToMainMenu();
+    SetTestJoystick(true);
+    ChooseMenuItem("システム(&F)", "オプション（&O）");
+    UiDialog* option = FindOpenDialog("OPTION", 0);
+    ASSERT_NE(option, nullptr);
+    UiFrames(1);
+    ClickItem(option, ID_KEY_CONFIG);
+    EXPECT_EQ(CountOpenDialogs("OPTION"), 0);
+    UiDialog* key = FindOpenDialog("KEY", 0);
+    ASSERT_NE(key, nullptr);
+    UiFrames(1);
+    ClickItem(key, 1060);  // "セット" of the right-hand weapon, BUTTON_Z
+    UiDialog* set = FindOpenDialog("SETKEY", 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(joySetupActive, 1);
+    EXPECT_EQ(keyBeingSet, BUTTON_Z);
+    UiFrames(1);
+    EXPECT_EQ(FrontDialog(), set);
+
+    JoystickReading reading;
+    reading.buttons[9] = true;
+    SetTestJoystickReading(reading);
+    Frames(2);
+    EXPECT_EQ(GetButton(BUTTON_Z), BUTTON_STATE_UP) << "the game does not see it";
+    SetTestJoystickReading(JoystickReading{});
+    Frames(1);
+    ClickItem(set, ID_CHECK_JOY_BUTTON);
+    char shown[8];
+    GetDialogItemText(set, ID_JOY_BUTTON, shown, sizeof shown);
+    EXPECT_STREQ(shown, "9");
+    ClickItem(set, ID_SETKEY_OK);
+    EXPECT_EQ(CountOpenDialogs("SETKEY"), 0);
+    EXPECT_EQ(joySetupActive, 0);
+    EXPECT_EQ(GetJoyButtonMap(BUTTON_Z), 13);
+    UiFrames(1);
+    ClickItem(key, ID_KEY_OK);
+    EXPECT_EQ(CountOpenDialogs("KEY"), 1) << "slot 13 is also Space's own";
+    ClickItem(key, ID_KEY_DEFAULT);
+    ClickItem(key, ID_KEY_OK);
+    EXPECT_EQ(CountOpenDialogs("KEY"), 0);
+    EXPECT_EQ(GetJoyButtonMap(BUTTON_Z), BUTTON_Z);
+}
+
 TEST_F(WindowMenuPlay, TextInputRunsOnlyInAnActiveEdit) {
     EXPECT_FALSE(IsTextInputActive()) << "stopped at start-up";
     ToMainMenu();
@@ -155,8 +203,13 @@ TEST_F(WindowMenuPlay, OwnedDialogsStayInFrontOfTheirOwner) {
     EXPECT_GT(paintColours[PART_BODY].red[0], 0.9f);
 }
 
-TEST_F(WindowMenuPlay, NameEntryFromTheMenuChangesTheName) {
+// From the main menu: a save through the menu, the name changed in the
+// name entry, and the load that brings the saved name back.
+TEST_F(WindowMenuPlay, NameEntryFromTheMenuThenLoadBringsTheSavedNameBack) {
     ToMainMenu();
+    ChooseMenuItem("システム(&F)", "セーブ(&S)");
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データセーブ完了！");
+
     int help = HelpLinePixels();
     int lit = LitPixels();
     EXPECT_EQ(SjisToUtf8(pilotName), "プレイヤー");
@@ -178,6 +231,66 @@ TEST_F(WindowMenuPlay, NameEntryFromTheMenuChangesTheName) {
     EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
     EXPECT_NEAR(HelpLinePixels(), help, 3);
     EXPECT_NEAR(LitPixels(), lit, lit / 10 + 20);
+
+    ChooseMenuItem("システム(&F)", "ロード(&L)");
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データロード完了！");
+    EXPECT_EQ(SjisToUtf8(pilotName), "プレイヤー");
+    EXPECT_EQ(SjisToUtf8(machineName), "初期型機体");
+    Frames(2);
+    EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
+    EXPECT_NE(partSlots[PART_BODY].model, nullptr) << "the loaded machine is fitted";
+    EXPECT_NEAR(HelpLinePixels(), help, 3);
+}
+
+TEST_F(WindowMenuPlay, SaveWorksInEverySceneAndLoadOnlyInTheGarageAndTheMainMenu) {
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / "save" / "data00.dat";
+    auto command = [&](int id) {
+        PostWindowMessage(window, MSG_COMMAND, (uint64_t)id, 0);
+        Drain();
+    };
+    Frames(2);
+    ASSERT_EQ(currentScene, SCENE_TITLE);
+    int boxes = GetMessageBoxCount();
+    command(MENU_LOAD);
+    EXPECT_EQ(GetMessageBoxCount(), boxes) << "no load on the title screen, not even a message";
+    command(MENU_SAVE);
+    EXPECT_EQ(GetMessageBoxCount(), boxes + 1);
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データセーブ完了！");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::file_size(file), 532u);
+
+    std::filesystem::remove(file);
+    Tap(KEY_RETURN);
+    ASSERT_EQ(currentScene, SCENE_ASSEMBLE);
+    command(MENU_SAVE);
+    EXPECT_TRUE(std::filesystem::exists(file));
+    command(MENU_LOAD);
+    EXPECT_EQ(SjisToUtf8(GetLastMessageBoxText()), "データロード完了！");
+    EXPECT_EQ(currentScene, SCENE_ASSEMBLE);
+}
+
+TEST_F(WindowMenuPlay, EscapeClosesAPulledDownMenuAndNotTheGame) {
+    Frames(2);
+    UiFrames(1);
+    UiRect help;
+    ASSERT_TRUE(FindMenuRect("ヘルプ(&H)", &help));
+    Click(help);
+    ASSERT_TRUE(IsMenuOpen());
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(GetSdlWindow(window));
+    e.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    SDL_PushEvent(&e);
+    UiFrames(2);
+    Drain();
+    EXPECT_FALSE(IsMenuOpen());
+    EXPECT_FALSE(quit);
+    EXPECT_TRUE(IsPlatformWindowAlive(window));
+    // With the menu closed, Escape closes the game as always.
+    SDL_PushEvent(&e);
+    for (int guard = 0; guard < 100 && !quit; ++guard) LoopTurn();
+    EXPECT_TRUE(quit);
+    window = nullptr;
 }
 
 TEST_F(WindowMenuPlay, TheMenuExitEndsTheLoop) {
@@ -189,6 +302,41 @@ TEST_F(WindowMenuPlay, TheMenuExitEndsTheLoop) {
     EXPECT_FALSE(IsPlatformWindowAlive(window));
     EXPECT_FALSE(IsUiRunning());
     window = nullptr;
+}
+
+
+// Windowed, the bar keeps the top strip of the window and the picture is
+// scaled into the rest; the dialogs are drawn over the window only, never
+// into the back buffer.
+TEST_F(WindowMenuPlay, TheBarAndTheDialogsAreInTheWindowNotInThePicture) {
+    Frames(3);
+    WindowProc(window, MSG_COMMAND, MENU_OPTION, 0);
+    UiFrames(2);
+    UiDialog* option = FindOpenDialog("OPTION", 0);
+    ASSERT_NE(option, nullptr);
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(GetDevice()->ReadWindowPixels(&shown, &w, &h));
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 480);
+    BackBuffer picture = ReadBack();
+    auto grey = [](uint32_t c) {
+        int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return r > 180 && r == g && g == b;
+    };
+    auto blueSky = [](uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 8; };
+    int bar = MenuBarHeight();
+    // The bar across the top of the window; the title's sky right below it.
+    EXPECT_TRUE(grey(shown[(size_t)(bar / 2) * 640 + 600])) << std::hex << shown[(size_t)(bar / 2) * 640 + 600];
+    EXPECT_TRUE(blueSky(shown[(size_t)(bar + 2) * 640 + 600])) << std::hex << shown[(size_t)(bar + 2) * 640 + 600];
+    // The back buffer has the sky at its very top and no dialog anywhere.
+    EXPECT_TRUE(blueSky(picture.At(600, 1))) << std::hex << picture.At(600, 1);
+    UiRect r;
+    ASSERT_TRUE(FindDialogRect(option, &r));
+    int x = (int)(r.x + r.width - 6), y = (int)(r.y + r.height - 6);
+    EXPECT_TRUE(grey(shown[(size_t)y * 640 + x])) << "the dialog's face in the window";
+    int py = (y - bar) * 480 / (480 - bar);
+    EXPECT_FALSE(grey(picture.At(x, py))) << std::hex << picture.At(x, py);
 }
 
 }  // namespace
