@@ -3,6 +3,7 @@
 // through the real device: each Step runs the current scene's update with
 // the keys given down and then the draw of the scene it left running, as
 // the main loop does.
+#include "engine/image.h"
 #include "engine/mesh.h"
 #include "engine/music.h"
 #include "engine/particle.h"
@@ -21,6 +22,7 @@
 #include "game/shell/message_window.h"
 #include "game/shell/mission_briefing.h"
 #include "game/shell/scene.h"
+#include "game/shell/title.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/parts/parts_fixture.h"
 
@@ -44,6 +46,9 @@ inline void ResetStoryGlobals() {
     FreeMesh(backgroundMesh);
     backgroundMesh = nullptr;
     FreeMessageWindowPictures();
+    // A lost mission ends on the game-over picture, which the cache holds.
+    FreeImage(gameOverImage);
+    gameOverImage = nullptr;
     ResetPartGlobals();
     std::memset(enemies, 0, sizeof enemies);
     std::memset(wreckExplosions, 0, sizeof wreckExplosions);

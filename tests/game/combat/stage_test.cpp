@@ -4,6 +4,7 @@
 #include "engine/model.h"
 #include "engine/picking.h"
 #include "game/combat/body_weapons.h"
+#include "game/combat/opponent_ai.h"
 #include "game/parts/catalogue.h"
 #include "game/shell/sound_table.h"
 #include "tests/game/combat/stage_fixture.h"
@@ -470,6 +471,43 @@ TEST_F(Stage, FreeingOnlyInBattleScenes) {
     EXPECT_EQ(Player().position[1], 3.0f);
     EXPECT_EQ(Player().displacement[1], 0.0f);
     EXPECT_EQ(Player().displacement[0], 0.1f);
+    Draw();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Stage, OpponentFrontRayMeasuresItsSight) {
+    // The opponent borrows the player's posed body for its axes.
+    Model* body = partSlots[PART_BODY].model;
+    partSlots[SIDE_OPPONENT + PART_BODY].model = body;
+    Machine& o = machines[1];
+    const struct {
+        float z, dz;
+        float sight;
+    } cases[] = {
+        {-10.0f, 0.01f, 10.0f},   // the wall at z -20, 10 ahead
+        {-10.0f, -0.01f, 55.0f},  // no front ray: the value stays
+    };
+    for (const auto& c : cases) {
+        opponentSightRange = 55.0f;
+        o.position[0] = 0.0f;
+        o.position[1] = 0.0f;
+        o.position[2] = c.z;
+        o.yaw = 0.0f;
+        std::memset(o.displacement, 0, sizeof o.displacement);
+        o.displacement[2] = c.dz;
+        UpdateMachineWallContact(SIDE_OPPONENT);
+        EXPECT_NEAR(opponentSightRange, c.sight, 1e-3f) << c.dz;
+    }
+    // Facing open sky over the wall's top: 100.
+    o.position[1] = 4.0f;
+    o.displacement[2] = 0.01f;
+    UpdateMachineWallContact(SIDE_OPPONENT);
+    EXPECT_EQ(opponentSightRange, 100.0f);
+    partSlots[SIDE_OPPONENT + PART_BODY].model = nullptr;
+    opponentSightRange = 0.0f;
     Draw();
 }
 

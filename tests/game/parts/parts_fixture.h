@@ -7,6 +7,7 @@
 #include "engine/mesh.h"
 #include "engine/model.h"
 #include "game/combat/machine.h"
+#include "game/combat/player_machine.h"
 #include "game/parts/assemble_screen.h"
 #include "game/parts/booster.h"
 #include "game/parts/part_slots.h"
@@ -15,12 +16,9 @@
 // Frees whatever the part slots hold and clears every global the part
 // loaders read or write.
 inline void ResetPartGlobals() {
-    for (PartSlot& slot : partSlots) {
-        FreeModel(slot.model);
-    }
-    for (Machine& machine : machines) {
-        FreeModel(machine.specialModel);
-    }
+    // The battle set-up's effect meshes and blade models, the special models
+    // and the slots' models.
+    FreeMachineEffects();
     for (Mesh*& mesh : boosterFlameMesh) {
         FreeMesh(mesh);
     }

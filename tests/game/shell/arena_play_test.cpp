@@ -1,0 +1,120 @@
+// An arena bout through the real loop on the sample data: from the main
+// menu to the arena select, the stage, the bout and back with the reward.
+#include "game/combat/mission_battle.h"
+#include "game/combat/opponent_setup.h"
+#include "game/combat/stage.h"
+#include "game/shell/arena_select.h"
+#include "platform/os/sjis.h"
+#include "tests/game/shell/play_fixture.h"
+
+#include <string>
+
+namespace {
+
+const uint32_t KEY_RETURN = 0x0D, KEY_SPACE = 0x20, KEY_LEFT = 0x25, KEY_UP = 0x26, KEY_RIGHT = 0x27;
+
+class ArenaPlay : public PlayOnSampleData {
+protected:
+    // Lit pixels of the back buffer in a box, every other pixel.
+    static int Lit(const BackBuffer& b, int left, int top, int right, int bottom, uint32_t above = 0x808080) {
+        int n = 0;
+        for (int y = top; y < bottom; y += 2)
+            for (int x = left; x < right; x += 2)
+                if ((b.At(x, y) & 0xFFFFFF) > above) ++n;
+        return n;
+    }
+    // From the title through a new game's garage to the main menu.
+    void ToMainMenu() {
+        Frames(3);
+        Tap(KEY_RETURN);
+        ASSERT_EQ(currentScene, SCENE_ASSEMBLE);
+        Frames(3);
+        Tap(KEY_RETURN);
+        ASSERT_EQ(currentScene, SCENE_MAIN_MENU);
+        Frames(3);
+    }
+    // Right twice to the arena choice and into the arena select.
+    void ToArenaSelect() {
+        Tap(KEY_RIGHT);
+        Tap(KEY_RIGHT);
+        Frames(20);  // the menu model turns to the choice
+        Tap(KEY_RETURN);
+        ASSERT_EQ(currentScene, SCENE_ARENA_SELECT);
+        Frames(3);
+    }
+    // The challenge prompt answered YES, then the stage confirmed after
+    // `ups` presses of Up; the loading scene shows, then the bout.
+    void ChallengeOnStage(int ups) {
+        Tap(KEY_RETURN);
+        ASSERT_EQ(screenStep, 1);
+        Tap(KEY_LEFT);
+        Tap(KEY_RETURN);
+        ASSERT_EQ(screenStep, 2);
+        for (int i = 0; i < ups; ++i) Tap(KEY_UP);
+        Frames(1, {KEY_RETURN});
+        ASSERT_EQ(currentScene, SCENE_LOADING);
+        EXPECT_GT(Lit(ReadBack(), 489, 449, 640, 473), 20) << "NowLoading...";
+        Frames(1);
+        for (int i = 0; i < 20 && currentScene != SCENE_ARENA_BATTLE; ++i) Frames(1);
+        ASSERT_EQ(currentScene, SCENE_ARENA_BATTLE);
+    }
+};
+
+TEST_F(ArenaPlay, PickAnOpponentAndAStageFightWinThenAbandon) {
+    ToMainMenu();
+    ToArenaSelect();
+    // The practice target beside the player's machine, named at the lower
+    // right.
+    EXPECT_EQ(arenaOpponentIndex, 0);
+    EXPECT_EQ(std::string(arenaOpponentName), Utf8ToSjis("テストターゲット"));
+    EXPECT_GT(Lit(ReadBack(), 400, 390, 640, 414), 20);
+    Tap(KEY_UP);
+    EXPECT_EQ(arenaOpponentIndex, 1);
+    EXPECT_EQ(std::string(arenaOpponentName), Utf8ToSjis("伝説のタンク乗り"));
+    EXPECT_EQ(partSlots[SIDE_OPPONENT + PART_LEGS].equippedId, 4);
+
+    int equipped[PART_CATEGORY_COUNT];
+    for (int c = 0; c < PART_CATEGORY_COUNT; ++c) equipped[c] = partSlots[c].equippedId;
+    unlockedParts[1] &= ~0x4;
+    ChallengeOnStage(1);
+    EXPECT_EQ(stageNumber, 2) << "廃墟の都市";
+    EXPECT_NE(stageMesh, nullptr);
+    // ＡＴＴＡＣＫ！ in the band while the bout starts.
+    Frames(10);
+    EXPECT_GT(battleStartDelay, 0);
+    EXPECT_GT(Lit(ReadBack(), 40, 420, 320, 448), 20);
+    Frames(60);
+    EXPECT_LT(battleStartDelay, 0);
+
+    // The opponent's armour emptied: ＹＯＵ　ＷＩＮ！, then the menu.
+    machines[1].armour = 0;
+    Frames(5);
+    EXPECT_GT(battleEndCounter, 0);
+    EXPECT_GT(Lit(ReadBack(), 40, 420, 320, 448), 20);
+    for (int i = 0; i < 300 && currentScene == SCENE_ARENA_BATTLE; ++i) Frames(1);
+    ASSERT_EQ(currentScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(unlockedParts[1] & 0x4, 0x4);
+    for (int c = 0; c < PART_CATEGORY_COUNT; ++c) {
+        EXPECT_EQ(partSlots[c].equippedId, equipped[c]) << c;
+        EXPECT_EQ(partSlots[c].selectedId, equipped[c]) << c;
+        EXPECT_NE(partSlots[c].model, nullptr) << c;
+    }
+    Frames(5);
+    EXPECT_GT(Lit(ReadBack(), 50, 445, 400, 469), 10) << "the menu's help line";
+
+    // A second bout, against the next opponent, abandoned.
+    ToArenaSelect();
+    EXPECT_EQ(arenaOpponentIndex, 1) << "the opponent is kept between visits";
+    Tap(KEY_UP);
+    const int32_t before = unlockedParts[arenaRewardCategory];
+    ChallengeOnStage(0);
+    Frames(70);
+    Tap(KEY_SPACE);
+    EXPECT_EQ(pauseState, 2);
+    Tap(KEY_LEFT);
+    Tap(KEY_RETURN);
+    EXPECT_EQ(currentScene, SCENE_MAIN_MENU);
+    EXPECT_EQ(unlockedParts[arenaRewardCategory], before);
+}
+
+}  // namespace
