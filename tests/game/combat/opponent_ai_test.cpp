@@ -115,7 +115,9 @@ TEST_F(OpponentAi, ARollPassesWhenTheDrawLessTheThresholdIsAboveZero) {
         int pressed = 0;
         EXPECT_EQ(DrawsTaken([&] { pressed = DecideOpponentSpecialPressed(); }), 1);
         EXPECT_EQ(pressed, draw - c.threshold > 0 ? 1 : 0);
-        if (c.threshold == 100) EXPECT_EQ(pressed, 0);
+        if (c.threshold == 100) {
+            EXPECT_EQ(pressed, 0);
+        }
         passes += pressed;
     }
     EXPECT_GT(passes, 0);
@@ -211,12 +213,16 @@ TEST_F(OpponentAi, AStunReDecidesAndMayStepUntilTheTimerReachesTen) {
             const int32_t before = opponentDecisionTimer;
             Opponent().stepMode = STEP_NONE;
             DecideOpponentButtons();
-            if (before > 10) EXPECT_EQ(opponentEvadeTimer, 30 * 100 - 1);
+            if (before > 10) {
+                EXPECT_EQ(opponentEvadeTimer, 30 * 100 - 1);
+            }
             if (before - 1 > 10) {
                 // Either it steps, forward since the player is far, or the
                 // timer is let go.
                 const bool stepped = Opponent().stepMode != STEP_NONE;
-                if (stepped) EXPECT_EQ(Opponent().stepMode, STEP_FORWARD);
+                if (stepped) {
+                    EXPECT_EQ(Opponent().stepMode, STEP_FORWARD);
+                }
                 EXPECT_TRUE(opponentDecisionTimer == 0 || (stepped && opponentDecisionTimer == before - 1));
                 steps += stepped;
             } else {
