@@ -54,15 +54,19 @@ Mesh* LoadMeshRaw(const char* dir, const char* file) {
     std::string gamePath = std::string(dir) + file;
     XFileMesh source;
     if (!LoadXFile(ResolvePath(gamePath), &source)) return nullptr;
+    // A file with no faces to draw (a header alone, only templates, an empty
+    // mesh) is no mesh, as the loader the game was written for had it.
+    if (source.indices.empty()) return nullptr;
 
     Mesh* mesh = CreateMesh();
     std::vector<XFileMaterial> materials = std::move(source.materials);
+    std::vector<uint32_t> subsetMaterials = std::move(source.subsetMaterials);
     mesh->d3dxMesh = GfxMesh::FromXFile(std::move(source));
-    mesh->materialCount = (uint32_t)materials.size();
+    mesh->materialCount = (uint32_t)subsetMaterials.size();
     mesh->materials = new GfxMaterial[mesh->materialCount]();
     mesh->textures = new GfxTexture*[mesh->materialCount]();
     for (uint32_t i = 0; i < mesh->materialCount; i++) {
-        const XFileMaterial& m = materials[i];
+        const XFileMaterial& m = materials[subsetMaterials[i]];
         GfxMaterial& out = mesh->materials[i];
         out.diffuse = GfxColour{m.diffuse[0], m.diffuse[1], m.diffuse[2], m.diffuse[3]};
         out.specular = GfxColour{m.specular[0], m.specular[1], m.specular[2], 1.0f};

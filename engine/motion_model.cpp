@@ -67,6 +67,7 @@ struct MotionParse {
     MotionReader r;
     MotionModelFile* out;
     const char* fault;
+    uint64_t keysMade;
 
     bool Fail(const char* why) {
         if (!fault) fault = why;
@@ -247,9 +248,13 @@ bool ReadMotionPart(MotionParse* p, int index, MotionPart* part) {
                  part->fileKind == MOTION_FILE_PART_VALUE;
     // Other kinds read no keys, so they hold none and never show.
     part->keyCount = keyed ? keyCount : 0;
+    // Each key the file writes costs at least the twelve bytes of a vector;
+    // beyond those, a file may fill a fixed number of keys by runs.
+    p->keysMade += part->keyCount;
+    if (p->keysMade > MOTION_MAX_FILLED_KEYS + p->r.size / 12) return p->Fail("too many keys for the file");
     // What the file does not give stays all ones, as it always has.
-    part->keys.resize(part->keyCount);
-    if (part->keyCount) std::memset(part->keys.data(), 0xFF, part->keys.size() * sizeof(MotionKey));
+    part->keys.reset(new MotionKey[part->keyCount ? part->keyCount : 1]);
+    if (part->keyCount) std::memset((void*)part->keys.get(), 0xFF, part->keyCount * sizeof(MotionKey));
 
     if (part->fileKind == MOTION_FILE_PART_NODE || part->fileKind == MOTION_FILE_PART_CAMERA) {
         if (v2) r.Skip(1);
@@ -307,7 +312,7 @@ bool ReadLabel(MotionParse* p, const uint8_t* name, uint32_t length, uint32_t fr
 bool ParseMotionModel(const uint8_t* data, size_t size, MotionModelFile* out, const char* source) {
     *out = MotionModelFile();
     for (uint16_t& s : out->motionStart) s = MOTION_NO_MOTION;
-    MotionParse p{{data, size, 0, false}, out, nullptr};
+    MotionParse p{{data, size, 0, false}, out, nullptr, 0};
     MotionReader& r = p.r;
     auto refuse = [&]() {
         std::fprintf(stderr, "motion model %s: %s\n", source ? source : "(memory)",
@@ -425,14 +430,13 @@ Model* LoadMotionModel(const char* folder, const char* file, float scale) {
     model->partCount = (int32_t)parsed.parts.size();
     model->parts = new ModelPart[parsed.parts.size() ? parsed.parts.size() : 1]();
     for (size_t i = 0; i < parsed.parts.size(); ++i) {
-        const MotionPart& in = parsed.parts[i];
+        MotionPart& in = parsed.parts[i];
         ModelPart& out = model->parts[i];
         out.type = PartType(in.fileKind);
         out.meshIndex = in.meshIndex;
         out.keyCount = in.keyCount;
         out.parent = in.parent;
-        out.keys = new PartKey[in.keyCount ? in.keyCount : 1];
-        std::copy(in.keys.begin(), in.keys.begin() + in.keyCount, out.keys);
+        out.keys = in.keys.release();
     }
 
     model->frameCount = (uint32_t)parsed.frameTable.size();

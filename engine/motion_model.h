@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct Model;
 enum : uint32_t {
     MOTION_MAX_FRAMES = 32768,
     MOTION_MAX_KEYS = 32768,
+    // Keys a whole file may make beyond those its bytes write out one by one:
+    // one run record can fill a part's keys, so parts alone do not bound them.
+    MOTION_MAX_FILLED_KEYS = 1048576,
 };
 
 // Part kinds as the file numbers them.
@@ -34,7 +38,8 @@ struct MotionPart {
     int32_t meshIndex;  // -1 for none
     int32_t parent;     // -1 for a root; always an earlier part
     uint32_t keyCount;  // the keys read (0 for kinds that read none)
-    std::vector<MotionKey> keys;
+    // Allocated as the model's own key array, which takes it over.
+    std::unique_ptr<MotionKey[]> keys;
 };
 
 struct MotionMeshChunk {

@@ -45,7 +45,8 @@ const char* const DEVICE_ERROR_TEXT =
 int WinMain(void* instance, void*, const char*, int showCommand) {
     PlatformWindow* window = CreateMainWindow(instance, showCommand);
     if (!window) {
-        ShowMessageBox("Error", DEVICE_ERROR_TEXT);
+        // Without a display the window layer has already said so.
+        if (!NoDisplayFound()) ShowMessageBox("Error", DEVICE_ERROR_TEXT);
         return 1;
     }
     if (!InitSystem(window)) {

@@ -62,7 +62,7 @@ void SoundBuffer::FireStop(std::vector<PlatformEvent*>* fired) {
 
 int32_t SoundBuffer::SetCurrentPosition(uint32_t offset) {
     std::lock_guard<std::mutex> hold(device->lock);
-    if (offset >= data.size()) return SOUND_FAIL;
+    if (offset / format.blockAlign >= frameCount) return SOUND_FAIL;
     position = offset / format.blockAlign;
     fraction = 0;
     return SOUND_OK;
@@ -262,7 +262,9 @@ SoundBuffer* SoundDevice::CreateSoundBuffer(const SoundBufferDescription& d) {
         (f.bitsPerSample != 8 && f.bitsPerSample != 16) || f.samplesPerSec == 0 || f.samplesPerSec > 200000)
         return nullptr;
     uint16_t blockAlign = (uint16_t)(f.channels * f.bitsPerSample / 8);
-    if (f.blockAlign != blockAlign || d.bytes == 0 || d.bytes % blockAlign != 0) return nullptr;
+    // A size that ends inside a frame keeps its bytes, but plays only the
+    // whole frames: at most one frame of a sound is lost.
+    if (f.blockAlign != blockAlign || d.bytes / blockAlign == 0) return nullptr;
     auto* b = new SoundBuffer;
     b->device = this;
     b->format = f;

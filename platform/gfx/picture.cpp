@@ -13,8 +13,20 @@
 
 namespace {
 
-// Pictures larger than this are refused before any memory is spent on them.
-const int MAX_PICTURE_SIDE = 8192;
+// Pictures with a side longer than this are refused before any memory is
+// spent on them. A picture at the limit already costs 64 MB as ARGB, and the
+// power-of-two texture of anything longer would be four times that.
+const int MAX_PICTURE_SIDE = 4096;
+
+// Ancillary chunks libpng would otherwise read, and allocate for, although
+// nothing here uses them: they are passed over unread.
+const png_byte skippedPngChunks[] = {
+    'b', 'K', 'G', 'D', '\0', 'c', 'H', 'R', 'M', '\0', 'e', 'X', 'I', 'f', '\0', 'g', 'A', 'M', 'A', '\0',
+    'h', 'I', 'S', 'T', '\0', 'i', 'C', 'C', 'P', '\0', 'i', 'T', 'X', 't', '\0', 'o', 'F', 'F', 's', '\0',
+    'p', 'C', 'A', 'L', '\0', 'p', 'H', 'Y', 's', '\0', 's', 'B', 'I', 'T', '\0', 's', 'C', 'A', 'L', '\0',
+    's', 'P', 'L', 'T', '\0', 's', 'R', 'G', 'B', '\0', 't', 'E', 'X', 't', '\0', 't', 'I', 'M', 'E', '\0',
+    'z', 'T', 'X', 't', '\0',
+};
 
 struct PngSource {
     const uint8_t* bytes;
@@ -55,6 +67,13 @@ bool DecodePng(const uint8_t* bytes, size_t size, int* width, int* height, std::
         return false;
     }
     png_set_read_fn(png, &source, ReadPngBytes);
+    // A chunk may declare any length up to 2 GB and libpng allocates what it
+    // declares; the limits make such a chunk an error before it costs memory.
+    png_set_user_limits(png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
+    png_set_chunk_cache_max(png, 128);
+    png_set_chunk_malloc_max(png, 1u << 20);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skippedPngChunks, (int)sizeof skippedPngChunks / 5);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info);
     png_uint_32 h = png_get_image_height(png, info);
@@ -120,6 +139,8 @@ bool TgaLooksWhole(const uint8_t* b, size_t size, bool* hasAlpha) {
     int w = b[12] | (b[13] << 8), h = b[14] | (b[15] << 8), bits = b[16];
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11) return false;
     if (w == 0 || h == 0 || mapType > 1) return false;
+    // SDL_image allocates the whole picture before it reads a packet.
+    if (w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return false;
     size_t header = 18 + (size_t)idLength + (mapType ? (size_t)mapLength * ((mapBits + 7) / 8) : 0);
     if (header > size) return false;
     int alphaBits = b[17] & 0x0F;
@@ -141,6 +162,46 @@ bool TgaLooksWhole(const uint8_t* b, size_t size, bool* hasAlpha) {
     return true;
 }
 
+uint32_t Le32(const uint8_t* p) { return (uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24; }
+uint16_t Le16(const uint8_t* p) { return (uint16_t)(p[0] | p[1] << 8); }
+
+// SDL allocates and clears a surface as large as a BMP header claims before
+// it reads a row, so the header is checked here first: the sides against the
+// limit, and an uncompressed picture's rows against the bytes that follow
+// its data offset.
+bool BmpHeaderFits(const uint8_t* b, size_t size) {
+    if (size < 18) return false;
+    uint32_t headerSize = Le32(b + 14);
+    int64_t w, h;
+    uint32_t bits, compression = 0;
+    if (headerSize == 12) {
+        if (size < 26) return false;
+        w = Le16(b + 18);
+        h = Le16(b + 20);
+        bits = Le16(b + 24);
+    } else if (headerSize >= 40) {
+        if (size < 54) return false;
+        w = (int32_t)Le32(b + 18);
+        h = (int32_t)Le32(b + 22);
+        bits = Le16(b + 28);
+        compression = Le32(b + 30);
+    } else {
+        return false;
+    }
+    if (h < 0) h = -h;  // top-down rows
+    if (w <= 0 || h == 0 || w > MAX_PICTURE_SIDE || h > MAX_PICTURE_SIDE) return false;
+    if (bits == 0 || bits > 32) return false;
+    // Run-length pictures (1 and 2) are bounded by the side limit alone.
+    const uint32_t BMP_RGB = 0, BMP_BITFIELDS = 3, BMP_ALPHA_BITFIELDS = 6;
+    if (compression == BMP_RGB || compression == BMP_BITFIELDS || compression == BMP_ALPHA_BITFIELDS) {
+        uint64_t rowBytes = ((uint64_t)w * bits + 31) / 32 * 4;
+        uint64_t dataOffset = Le32(b + 10);
+        if (dataOffset == 0) dataOffset = 14 + (uint64_t)headerSize;
+        if (dataOffset > size || rowBytes * (uint64_t)h > size - dataOffset) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool DecodePicture(const uint8_t* bytes, size_t size, int* width, int* height, std::vector<uint32_t>* pixels,
@@ -150,6 +211,7 @@ bool DecodePicture(const uint8_t* bytes, size_t size, int* width, int* height, s
     if (size >= 8 && std::memcmp(bytes, pngSignature, 8) == 0)
         return DecodePng(bytes, size, width, height, pixels, hasAlpha);
     if (size >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+        if (!BmpHeaderFits(bytes, size)) return false;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes, (int)size);
         *hasAlpha = false;
         return SurfaceToArgb(SDL_LoadBMP_RW(rw, 1), true, width, height, pixels);

@@ -36,8 +36,12 @@ struct XFileMesh {
     bool hasTexCoords = false;
     bool hasColours = false;
     std::vector<uint32_t> indices;     // three per triangle
-    std::vector<uint32_t> attributes;  // one material number per triangle
+    std::vector<uint32_t> attributes;  // one subset number per triangle
+    // Each material object of the file once, in the order the lists first
+    // name it, and the material of each subset: the meshes' material lists
+    // one after another, so a material named twice backs two subsets.
     std::vector<XFileMaterial> materials;
+    std::vector<uint32_t> subsetMaterials;
 };
 
 bool ParseXFile(const uint8_t* data, size_t size, XFileMesh* out);

@@ -1,7 +1,10 @@
 #include "platform/os/window.h"
 
+#include "platform/os/message_box.h"
+
 #include <SDL.h>
 
+#include <cstring>
 #include <deque>
 
 struct PlatformWindow {
@@ -84,9 +87,35 @@ uint32_t ScancodeToVirtualKey(int scancode) {
     }
 }
 
+namespace {
+
+bool noDisplayFound = false;
+
+}  // namespace
+
+const char* const NO_DISPLAY_TEXT =
+    "No display was found, so the game has no window to show. Start it in a desktop session, or with DISPLAY "
+    "(or WAYLAND_DISPLAY) naming your display, for example: DISPLAY=:0 ./kestran";
+
+bool IsInvisibleVideoDriver(const char* driver, const char* requested) {
+    bool invisible = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    return invisible && !(requested && *requested);
+}
+
+bool NoDisplayFound() { return noDisplayFound; }
+
 PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, bool fullScreen, WindowProcedure procedure) {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "SDL video: %s", SDL_GetError());
+        return nullptr;
+    }
+    // With no display SDL falls back to a driver that shows nothing; a game
+    // started like that would run unseen and never end. Only a run that asks
+    // for such a driver (the tests, a headless recording) gets one.
+    if (IsInvisibleVideoDriver(SDL_GetCurrentVideoDriver(), SDL_getenv("SDL_VIDEODRIVER"))) {
+        noDisplayFound = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        ShowMessageBox("KESTRAN", NO_DISPLAY_TEXT);
         return nullptr;
     }
     // The device draws through OpenGL 3.3 core into an off-screen back buffer,

@@ -54,8 +54,16 @@ enum : uint32_t {
 };
 
 // Creates the window with an OpenGL-capable surface. Initialises SDL's video
-// on first use. Returns null when SDL cannot make a window.
+// on first use. Returns null when SDL cannot make a window, and also when SDL
+// found no display and fell back to a driver that shows nothing without
+// being asked for it: NoDisplayFound() then holds, and NO_DISPLAY_TEXT has
+// been shown (standard error, and a box where one can show).
 PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, bool fullScreen, WindowProcedure procedure);
+bool NoDisplayFound();
+extern const char* const NO_DISPLAY_TEXT;
+// True for a driver with no visible window ("offscreen", "dummy") that was not
+// asked for: requested is the SDL_VIDEODRIVER setting, null or empty when unset.
+bool IsInvisibleVideoDriver(const char* driver, const char* requested);
 // Sends MSG_DESTROY to the window procedure, then destroys the window.
 void DestroyPlatformWindow(PlatformWindow* window);
 bool IsPlatformWindowAlive(PlatformWindow* window);

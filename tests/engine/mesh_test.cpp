@@ -178,6 +178,16 @@ TEST_F(MeshTest, MissingAndBrokenFilesGiveNull) {
     EXPECT_EQ(LoadMeshFromPath("DATA\\none.x"), nullptr);
     EXPECT_EQ(LoadMeshFromPath("DATA\\broken.x"), nullptr);
     EXPECT_EQ(LoadMeshFromPath(nullptr), nullptr);
+    // Well-formed files with no faces to draw are no mesh either.
+    const char* faceless[] = {
+        "xof 0303txt 0032\n",
+        "xof 0303txt 0032\ntemplate Header { <3D82AB43-62DA-11cf-AB39-0020AF71E433> WORD major; }\n",
+        "xof 0303txt 0032\nMesh { 0;; 0;; }\n",
+    };
+    for (const char* text : faceless) {
+        temp.Write("DATA/faceless.x", text);
+        EXPECT_EQ(LoadMeshFromPath("DATA\\faceless.x"), nullptr) << text;
+    }
     Mesh::SetPosition(nullptr, 1, 2, 3);
     Mesh::Draw(nullptr, BLEND_ALPHA, ALPHA_KEEP);
     Mesh::DrawSkinned(nullptr);

@@ -110,6 +110,18 @@ TEST_F(SoundEffects, PlayingAgainRestartsAndOnlyOneShotsCountAsPlaying) {
     }
 }
 
+TEST_F(SoundEffects, DataEndingInsideAFramePlaysItsWholeFrames) {
+    std::vector<uint8_t> samples = Constant16(1000, 3000);
+    samples.push_back(0x7F);  // 2001 bytes of 16-bit mono
+    folder.Write("odd.wav", Bytes(MakeWaveFile(1, 22050, 16, samples)));
+    ASSERT_TRUE(LoadSoundEffect(3, "odd.wav"));
+    PlaySoundEffect(3, 0);
+    std::vector<int16_t> out = Pull(1001);
+    EXPECT_EQ(out[2 * 999], 3000);
+    EXPECT_EQ(out[2 * 1000], 0);
+    EXPECT_FALSE(IsSoundEffectPlaying(3));
+}
+
 TEST(SoundStart, WithoutADeviceTheGameRunsSilent) {
     SetSoundDeviceMode(SOUND_DEVICE_NONE);
     int boxes = GetMessageBoxCount();

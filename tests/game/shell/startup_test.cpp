@@ -110,7 +110,8 @@ struct ChildResult {
 };
 
 // Runs the real game program in folder with the given video driver, sends it
-// the signal after a while (0: none), and waits for it.
+// the signal after a while (0: none), and waits for it. A null driver runs it
+// as on a machine with no display: no driver asked for, no X or Wayland.
 ChildResult RunGame(const std::string& folder, const char* videoDriver, int signal, int runMs) {
     const char* binary = KESTRAN_GAME_BINARY;
     ChildResult result;
@@ -124,7 +125,13 @@ ChildResult RunGame(const std::string& folder, const char* videoDriver, int sign
         if (chdir(folder.c_str()) != 0) _exit(99);
         int fd = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) dup2(fd, 2);
-        setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        if (videoDriver) {
+            setenv("SDL_VIDEODRIVER", videoDriver, 1);
+        } else {
+            unsetenv("SDL_VIDEODRIVER");
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+        }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         // The drivers' own allocations at exit are no business of this test;
         // the in-process tests check the game's.
@@ -173,4 +180,14 @@ TEST(GameProgram, WithoutAWindowItSaysSoAndEndsWithStatusOne) {
     EXPECT_TRUE(r.exited);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("OpenGL 3.3"), std::string::npos) << r.errors;
+}
+
+TEST(GameProgram, WithNoDisplayItSaysSoAndEndsWithStatusOne) {
+    // SDL falls back to its offscreen driver here, which shows nothing.
+    TempFolder folder;
+    ChildResult r = RunGame(folder.Path(), nullptr, 0, 0);
+    EXPECT_TRUE(r.exited) << r.errors;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("No display was found"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.errors.find("OpenGL 3.3"), std::string::npos) << r.errors;
 }

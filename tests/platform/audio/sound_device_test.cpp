@@ -76,7 +76,7 @@ TEST_F(Mixer, SilenceWithNothingPlayingAndRefusesFormatsItCannotPlay) {
     struct Case {
         WaveFormat format;
         uint32_t bytes;
-    } bad[] = {{Pcm(3, 22050, 16), 60}, {Pcm(2, 22050, 24), 60}, {Pcm(1, 0, 16), 60}, {Pcm(2, 22050, 16), 6},
+    } bad[] = {{Pcm(3, 22050, 16), 60}, {Pcm(2, 22050, 24), 60}, {Pcm(1, 0, 16), 60}, {Pcm(2, 22050, 16), 3},
                {Pcm(1, 22050, 16), 0}};
     bad[0].format.blockAlign = 6;
     for (const Case& c : bad) {

@@ -70,6 +70,7 @@ void ExpectSame(const XFileMesh& a, const XFileMesh& b) {
     }
     EXPECT_EQ(a.indices, b.indices);
     EXPECT_EQ(a.attributes, b.attributes);
+    EXPECT_EQ(a.subsetMaterials, b.subsetMaterials);
     ASSERT_EQ(a.materials.size(), b.materials.size());
     for (size_t i = 0; i < a.materials.size(); i++) {
         EXPECT_EQ(a.materials[i].textureFile, b.materials[i].textureFile);
@@ -102,6 +103,7 @@ TEST(XFile, CubeSplitsCornersByNormalInFaceOrder) {
     EXPECT_EQ(mesh.normals[23].y, -1.0f);
 
     EXPECT_EQ(mesh.attributes, (std::vector<uint32_t>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(mesh.subsetMaterials, (std::vector<uint32_t>{0, 1}));
     ASSERT_EQ(mesh.materials.size(), 2u);
     EXPECT_EQ(mesh.materials[0].textureFile, "tex.png");
     EXPECT_EQ(mesh.materials[0].diffuse[3], 0.75f);

@@ -2,6 +2,7 @@
 #include "platform/os/game_rand.h"
 #include "platform/os/paths.h"
 #include "platform/os/sjis.h"
+#include "platform/os/window.h"
 #include "tests/support/headless.h"
 
 #include <gtest/gtest.h>
@@ -89,4 +90,19 @@ TEST(ResolvePath, PrefersTheExactNameWhenSeveralMatch) {
     EXPECT_EQ(ResolvePath("DATA\\bgm.ogg"), "DATA/bgm.ogg");
     // Neither exact: the first in sorted order, the same on every run.
     EXPECT_EQ(ResolvePath("DATA\\Bgm.OGG"), "DATA/BGM.ogg");
+}
+
+TEST(Window, OnlyAnInvisibleDriverNobodyAskedForMeansNoDisplay) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool noDisplay;
+    } cases[] = {
+        {"offscreen", nullptr, true}, {"dummy", nullptr, true},     {"offscreen", "", true},
+        {"offscreen", "offscreen", false}, {"dummy", "dummy", false}, {"offscreen", "x11,offscreen", false},
+        {"x11", nullptr, false},      {"wayland", nullptr, false},  {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsInvisibleVideoDriver(c.driver, c.requested), c.noDisplay)
+            << (c.driver ? c.driver : "null") << " / " << (c.requested ? c.requested : "unset");
 }
