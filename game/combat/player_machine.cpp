@@ -91,9 +91,7 @@ void DrawSwingingBlades(int base, int hand) {
 }
 
 // A shot sets the hand's counter to 5: the flash shrinks from scale 2 over
-// four draws, and its light goes out on the fifth. Without a muzzle bone the
-// player's flash sits at the displacement from the origin; the opponent's
-// is not placed at all and only counts down, unlit.
+// four draws, and its light goes out on the fifth.
 void DrawMuzzleFlash(int base, int hand) {
     const int side = SideOfBase(base);
     const int kind = partSlots[base + PART_RIGHT_WEAPON + hand].typeCode;
@@ -101,14 +99,18 @@ void DrawMuzzleFlash(int base, int hand) {
     Machine& machine = machines[side];
     int32_t& frames = machine.muzzleFlashFrames[hand];
     frames -= 1;
+    // A weapon model without bones flashes at its own position.
     Matrix muzzle;
-    float p[3] = {0.0f, 0.0f, 0.0f};
-    if (GetPartBoneWorld(partSlots[base + PART_RIGHT_WEAPON + hand].model, 0, &muzzle)) {
-        for (int axis = 0; axis < 3; axis++) p[axis] = muzzle.m[3][axis];
-    } else if (base == SIDE_OPPONENT) {
-        SetPointLight(hand + 2, p, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    Model* weapon = partSlots[base + PART_RIGHT_WEAPON + hand].model;
+    if (base == SIDE_OPPONENT && !GetPartBoneWorld(weapon, 0, &muzzle)) {
+        // The opponent's flash needs its bone: without it nothing is placed
+        // and the light stays off.
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        SetPointLight(hand + 2, origin, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
         return;
     }
+    GetModelBoneWorld(&muzzle, weapon, 0);
+    const float p[3] = {muzzle.m[3][0], muzzle.m[3][1], muzzle.m[3][2]};
     Mesh* flash = weaponActions[side][hand].muzzleFlashMesh;
     const float scale = (float)frames / 2.0f;
     Mesh::SetPosition(flash, p[0] + machine.displacement[0], p[1] + machine.displacement[1],

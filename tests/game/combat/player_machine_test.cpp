@@ -74,6 +74,10 @@ TEST_F(PlayerEffects, TheMuzzleFlashShrinksAndItsLightGoesOut) {
         SCOPED_TRACE(draw);
         Step();
         EXPECT_EQ(flash->scale.x, scales[draw]);
+        Matrix muzzle;
+        GetModelBoneWorld(&muzzle, partSlots[PART_RIGHT_WEAPON].model, 0);
+        EXPECT_EQ(flash->position.x, muzzle.m[3][0]);
+        EXPECT_EQ(flash->position.z, muzzle.m[3][2]);
         GfxLight light{};
         ASSERT_GE(GetDevice()->GetLight(2, &light), 0);
         EXPECT_EQ(light.diffuse.r, draw < 4 ? 1.0f : 0.0f);

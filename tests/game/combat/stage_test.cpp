@@ -4,6 +4,9 @@
 #include "engine/model.h"
 #include "engine/picking.h"
 #include "game/combat/body_weapons.h"
+#include "game/combat/legs_actions.h"
+#include "game/combat/movement.h"
+#include "game/combat/player_machine.h"
 #include "game/combat/opponent_ai.h"
 #include "game/parts/catalogue.h"
 #include "game/shell/sound_table.h"
@@ -272,20 +275,19 @@ TEST_F(Stage, ExBoostEndsWhenItsDashIsStopped) {
     }
 }
 
-// The catalogue's fastest body and booster.
-float FastestSpeed() {
+// The catalogue's fastest body and booster, fitted to the player's machine.
+void FitFastestBodyAndBooster() {
     float body = 0.0f, booster = 0.0f;
     for (const CatalogueEntry& e : bodyCatalogue) body = std::max(body, e.auxFloat2);
     for (const CatalogueEntry& e : boosterCatalogue) booster = std::max(booster, e.auxFloat2);
-    return body + booster;
+    partSlots[PART_BODY].auxFloat2 = body;
+    partSlots[PART_BOOSTER].auxFloat2 = booster;
 }
 
-// How far a step boost multiplies the speed in its n-th update.
-float StepFactor(int n) { return n < 5 ? 3.0f : 2.0f - 0.1f * (float)n; }
-
 TEST_F(Stage, FastMovesNeverPassOrEnterWalls) {
-    const float speed = FastestSpeed();
-    ASSERT_GT(speed, 30.0f);
+    FitFastestBodyAndBooster();
+    ASSERT_GT(partSlots[PART_BODY].auxFloat2 + partSlots[PART_BOOSTER].auxFloat2, 30.0f);
+    InitMachineForBattle(SIDE_PLAYER);  // a full gauge; nothing here pays it
     Machine& m = Player();
     // Thin wall at z -8 over x 2..10; thick block over x -8..-4, z -10..-6.
     struct Approach {
@@ -300,23 +302,32 @@ TEST_F(Stage, FastMovesNeverPassOrEnterWalls) {
     };
     auto insideBlock = [](const float* p) { return p[0] > -8 && p[0] < -4 && p[2] > -10 && p[2] < -6; };
     auto wallSide = [](const float* p) { return p[0] >= 2 && p[0] <= 10 ? (p[2] > -8 ? 1 : -1) : 0; };
+    const struct {
+        const char* what;
+        int step;  // STEP_NONE: a boost
+    } moves[] = {{"forward step", STEP_FORWARD}, {"boost", STEP_NONE}, {"side step", STEP_LEFT}};
     for (const Approach& a : approaches) {
-        for (int kind = 0; kind < 3; kind++) {  // a forward step, a boost, a sideways step
+        for (const auto& move : moves) {
             PlaceMachine(a.x, 0, a.z, a.yaw);
+            m.stepMode = STEP_NONE;
+            m.stepFrames = 0;
             const int startSide = wallSide(m.position);
             for (int update = 0; update < 40; update++) {
-                float forward[2], right[2];
-                BodyAxes(forward, right);
-                float k = kind == 1 ? 1.0f : StepFactor(update % 21);
-                const float* axis = kind == 2 ? right : forward;
-                Step(k * speed * axis[0], 0.0f, k * speed * axis[1]);
-                ASSERT_FALSE(insideBlock(m.position)) << a.what << " kind " << kind << " update " << update;
+                if (move.step == STEP_NONE) {
+                    BoostMachineForward(&m, SIDE_PLAYER);
+                } else {
+                    if (m.stepMode == STEP_NONE) m.stepMode = (int16_t)move.step;
+                    UpdateStepBoost(&m, SIDE_PLAYER);
+                }
+                Step();
+                ASSERT_FALSE(insideBlock(m.position)) << a.what << ", " << move.what << ", update " << update;
                 const int side = wallSide(m.position);
                 ASSERT_TRUE(side == 0 || startSide == 0 || side == startSide)
-                    << a.what << " kind " << kind << " update " << update;
+                    << a.what << ", " << move.what << ", update " << update;
             }
         }
     }
+    FreeMachineEffects();
 }
 
 TEST_F(Stage, WalkingIntoAWallIsPushedBackByTheFrontRay) {

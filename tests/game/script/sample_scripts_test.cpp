@@ -1,8 +1,19 @@
+#include "engine/mesh.h"
+#include "engine/model.h"
+#include "engine/texture_cache.h"
+#include "game/combat/battle_camera.h"
+#include "game/combat/enemies.h"
+#include "game/combat/machine.h"
+#include "game/combat/mission_battle.h"
+#include "game/combat/player_machine.h"
+#include "game/combat/stage.h"
+#include "game/script/script_commands.h"
 #include "game/script/script_reader.h"
 #include "game/shell/bitmap_font.h"
 #include "platform/os/paths.h"
 #include "platform/os/sjis.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/parts/parts_fixture.h"
 #include "tools/sample_data/mission_files.h"
 
 #include <cstdio>
@@ -162,6 +173,73 @@ TEST(SampleScripts, ReadAsCommandsEndingOnTheEndAndNameFilesThatExist) {
     EXPECT_TRUE(stageMaps.count(7));
     EXPECT_TRUE(stageMaps.count(3) || stageMaps.count(4) || stageMaps.count(6));
     EXPECT_TRUE(rival);
+}
+
+}  // namespace
+
+namespace {
+
+bool Inside(const float* p) {
+    for (int axis = 0; axis < 3; axis++)
+        if (!(p[axis] > areaMin[axis] && p[axis] < areaMax[axis])) return false;
+    return true;
+}
+
+// The ten steps a mission battle's entry runs set up the whole stage: its
+// map, the area, the player and every enemy inside the area, and something
+// to count the clear by.
+class SampleStages : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        here = std::make_unique<ScopedCurrentFolder>(SampleDataFolder());
+        ResetPartGlobals();
+    }
+    void TearDown() override {
+        for (Mesh** mesh : {&stageMesh, &stageObjectMesh, &skyMesh}) {
+            FreeMesh(*mesh);
+            *mesh = nullptr;
+        }
+        for (Enemy& enemy : enemies) FreeModel(enemy.model);
+        std::memset(enemies, 0, sizeof enemies);
+        FreeMachineEffects();
+        ResetPartGlobals();
+        FreeScript();
+        std::memset(&scriptState, 0, sizeof scriptState);
+        sideViewStage = stageNumber = 0;
+        targetCount = defeatCount = 0;
+        cameraMode = CAMERA_SHOWCASE;
+        ReleaseTextureCache();
+        here.reset();
+        DeviceTest::TearDown();
+    }
+    std::unique_ptr<ScopedCurrentFolder> here;
+};
+
+TEST_F(SampleStages, TheFirstTenStepsSetUpEachStage) {
+    for (int k = 1; k <= 7; k++) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Stage%02d", k);
+        SCOPED_TRACE(name);
+        targetCount = -1;
+        LoadScript(name);
+        for (int i = 0; i < 10; i++) StepScript();
+        EXPECT_NE(stageMesh, nullptr);
+        EXPECT_TRUE(Inside(machines[0].position));
+        int placed = 0, marked = 0;
+        for (int slot = 0; slot < ENEMY_MISSION_SLOTS; slot++) {
+            if (!enemies[slot].active) continue;
+            placed++;
+            marked += enemies[slot].countsAsKill;
+            EXPECT_TRUE(Inside(enemies[slot].position)) << slot;
+        }
+        const bool rival = enemies[ENEMY_SLOT_OPPONENT].active == 1;
+        EXPECT_TRUE(!rival || Inside(machines[1].position));
+        // The point stage places its enemies later.
+        EXPECT_TRUE(k == 2 || placed + rival > 0);
+        EXPECT_TRUE(targetCount > 0 || (targetCount == 0 && marked > 0));
+        EXPECT_LE(targetCount, placed + rival + (k == 2 ? 2 : 0));
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/combat/enemies.h"
 #include "game/combat/machine.h"
 #include "game/combat/mission_battle.h"
+#include "game/combat/player_machine.h"
 #include "game/combat/stage.h"
 #include "game/script/script_reader.h"
 #include "game/shell/bitmap_font.h"
@@ -73,6 +74,7 @@ protected:
     void TearDown() override {
         StopAllMusic();
         ResetScriptGlobals();
+        FreeMachineEffects();
         ResetPartGlobals();
         keys.Stop();
         sounds.Stop();
