@@ -402,7 +402,7 @@ int StepScript() {
     }
     SkipToScriptCommand();
     commandStart = scriptState.position;
-    char word[256];
+    char word[SCRIPT_WORD_MAX + 1];
     ReadScriptWord(word, sizeof word);
     // A word that is no command (a misspelling, a stray argument) uses up the step.
     for (const ScriptCommand& command : SCRIPT_COMMANDS) {
