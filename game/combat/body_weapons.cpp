@@ -2,3 +2,5 @@
 
 // The body specials are still to come.
 void HandlePlayerSpecialInput() {}
+
+void UseBodySpecial(int, int) {}

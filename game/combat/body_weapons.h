@@ -16,3 +16,6 @@ enum BodySpecialKind {
 // The player's special key (C): held for the missile interceptor, pressed
 // for every other special; every update of the living player.
 void HandlePlayerSpecialInput();
+// One update of the body special of the machine at base 0 or 8; runs every
+// update of a living machine, pressed or not, so its timer advances.
+void UseBodySpecial(int base, int pressed);

@@ -2,3 +2,5 @@
 
 // The hand weapons do not fire yet.
 void HandlePlayerWeaponInput() {}
+
+void UseHandWeapon(int, int, int, int) {}

@@ -39,8 +39,10 @@ void ApplyKnockbackVelocity(Machine* machine) {
     }
 }
 
-// The blade clash is still to come.
+// The blade clash and the hits themselves are still to come.
 void UpdateBladeClash() {}
+
+void ApplyHitToMachine(int, int, int, float, float, float) {}
 
 void UpdateMachineDestroyed(int base) {
     const int side = SideOfBase(base);

@@ -16,3 +16,6 @@ struct Machine;
 void ApplyKnockbackVelocity(Machine* machine);
 // One update of a running blade clash; first in the player's 3D update.
 void UpdateBladeClash();
+// One hit of damage at world point (x, y, z) on the machine at base 0 or 8,
+// with stun updates of hit stun.
+void ApplyHitToMachine(int base, int damage, int stun, float x, float y, float z);

@@ -41,9 +41,12 @@ bool HandActionRuns(int side) {
     return weaponActions[side][0].actionFrames != 0 || weaponActions[side][1].actionFrames != 0;
 }
 
-// The key that turns a slide into a dash jump. The opponent's AI has no such
-// key yet, so its slides never jump.
-bool DashJumpKey(int base) { return base == SIDE_PLAYER && IsHeld(BUTTON_V); }
+// The key that turns a slide into a dash jump: V for the player, its jump
+// button for the opponent.
+bool DashJumpKey(int base) {
+    if (base == SIDE_PLAYER) return IsHeld(BUTTON_V);
+    return (opponentButtons & OPPONENT_JUMP) != 0;
+}
 
 void RunJumpHandling(int base) {
     if (base == SIDE_PLAYER)

@@ -2,6 +2,8 @@
 
 #include "game/combat/machine.h"
 
+float lockedTargetVelocity[3];
+
 // Only the entry's clearing of the targets so far; the box and the target
 // choice are still to come.
 void InitLockOn() {

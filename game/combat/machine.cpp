@@ -167,30 +167,24 @@ void UpdateMachineEnergy(Machine* machine, int base) {
     machine->energyRequest = 0;
 }
 
-namespace {
-
-// The barrier or the ex-boost shell around the player, flickering in size
-// and colour.
-void PlacePlayerEffectMesh() {
-    Machine& player = machines[0];
-    Mesh* mesh = player.effectMesh;
+void PlaceMachineEffectMesh(int base) {
+    Machine& machine = machines[SideOfBase(base)];
+    Mesh* mesh = machine.effectMesh;
     const float jitter = (float)(GameRand() % 100 - 50) * 0.01f;
-    SetMeshMaterialAmbient(mesh, 0, player.effectColour[0] + jitter, player.effectColour[1] + jitter,
-                           player.effectColour[2] + jitter);
-    const Model* body = partSlots[PART_BODY].model;
+    SetMeshMaterialAmbient(mesh, 0, machine.effectColour[0] + jitter, machine.effectColour[1] + jitter,
+                           machine.effectColour[2] + jitter);
+    const Model* body = partSlots[base + PART_BODY].model;
     const float forwardX = body ? body->world.m[2][0] : 0.0f;
     const float forwardZ = body ? body->world.m[2][2] : 0.0f;
-    const float* p = player.position;
-    Mesh::SetPosition(mesh, p[0] + player.lean * forwardX * 150.0f,
-                      p[1] + partSlots[PART_LEGS].attachPoint[1] - player.lean / 2.0f,
-                      p[2] + player.lean * forwardZ * 150.0f);
+    const float* p = machine.position;
+    Mesh::SetPosition(mesh, p[0] + machine.lean * forwardX * 150.0f,
+                      p[1] + partSlots[base + PART_LEGS].attachPoint[1] - machine.lean / 2.0f,
+                      p[2] + machine.lean * forwardZ * 150.0f);
     Mesh::SetScale(mesh, 1.0f + jitter, 1.0f + jitter, 1.0f + jitter);
-    Mesh::SetAngle(mesh, -player.lean,
-                   player.yaw + partSlots[PART_RIGHT_ARM].auxFloat3 + partSlots[PART_LEFT_ARM].auxFloat3,
-                   player.effectRoll);
+    Mesh::SetAngle(mesh, -machine.lean,
+                   machine.yaw + partSlots[base + PART_RIGHT_ARM].auxFloat3 + partSlots[base + PART_LEFT_ARM].auxFloat3,
+                   machine.effectRoll);
 }
-
-}  // namespace
 
 void MovePlayerMachine() {
     Machine& player = machines[0];
@@ -210,5 +204,5 @@ void MovePlayerMachine() {
         player.displacement[axis] = 0.0f;
     }
     player.stunFrames -= 1;
-    if (SpecialTimer(0) > 362) PlacePlayerEffectMesh();
+    if (SpecialTimer(0) > 362) PlaceMachineEffectMesh(SIDE_PLAYER);
 }

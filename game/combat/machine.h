@@ -151,3 +151,6 @@ void UpdateMachineEnergy(Machine* machine, int base);
 // The last step of the player's update: energy, the move within the area,
 // the stun count-down and the effect mesh.
 void MovePlayerMachine();
+// Places the barrier or ex-boost shell around a machine (base 0 or 8),
+// flickering in size and colour; while its special timer is above 362.
+void PlaceMachineEffectMesh(int base);

@@ -15,6 +15,7 @@
 #include "game/combat/movement.h"
 #include "game/combat/shots.h"
 #include "game/combat/stage.h"
+#include "game/parts/machine_pose.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/message_window.h"
 
@@ -78,42 +79,62 @@ namespace {
 
 bool IsSwinging(int armMotion) { return armMotion >= 4 && armMotion <= 6; }
 
-void DrawBlades(int hand) {
-    const PartSlot& weapon = partSlots[PART_RIGHT_WEAPON + hand];
+}  // namespace
+
+void DrawSwingingBlades(int base, int hand) {
+    const int side = SideOfBase(base);
+    const PartSlot& weapon = partSlots[base + PART_RIGHT_WEAPON + hand];
     if (weapon.auxInt3 <= 0) return;
-    if (IsSwinging(Model::GetMotion(partSlots[PART_RIGHT_ARM + hand].model))) {
-        Model::Draw(weaponActions[0][hand].bladeModel);
-        if (weapon.auxInt2 == 2) Model::Draw(weaponActions[0][hand + 2].bladeModel);
-    }
-    if (weapon.typeCode == HAND_WEAPON_BOOMERANG && weapon.auxInt7 == 1) {
-        Model::Draw(weaponActions[0][hand].bladeModel);
-    }
+    if (!IsSwinging(Model::GetMotion(partSlots[base + PART_RIGHT_ARM + hand].model))) return;
+    Model::Draw(weaponActions[side][hand].bladeModel);
+    if (weapon.auxInt2 == 2) Model::Draw(weaponActions[side][hand + 2].bladeModel);
 }
 
 // A shot sets the hand's counter to 5: the flash shrinks from scale 2 over
 // four draws, and its light goes out on the fifth.
-void DrawMuzzleFlash(int hand) {
-    const int kind = partSlots[PART_RIGHT_WEAPON + hand].typeCode;
+void DrawMuzzleFlash(int base, int hand) {
+    const int side = SideOfBase(base);
+    const int kind = partSlots[base + PART_RIGHT_WEAPON + hand].typeCode;
     if (kind != HAND_WEAPON_GUN && kind != HAND_WEAPON_BURST_GUN) return;
-    Machine& player = Player();
-    int32_t& frames = player.muzzleFlashFrames[hand];
+    Machine& machine = machines[side];
+    int32_t& frames = machine.muzzleFlashFrames[hand];
     frames -= 1;
     // A weapon model without bones flashes at its own position.
     Matrix muzzle;
-    GetModelBoneWorld(&muzzle, partSlots[PART_RIGHT_WEAPON + hand].model, 0);
+    Model* weapon = partSlots[base + PART_RIGHT_WEAPON + hand].model;
+    if (base == SIDE_OPPONENT && !GetPartBoneWorld(weapon, 0, &muzzle)) {
+        // The opponent's flash needs its bone: without it nothing is placed
+        // and the light stays off.
+        const float origin[3] = {0.0f, 0.0f, 0.0f};
+        SetPointLight(hand + 2, origin, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    GetModelBoneWorld(&muzzle, weapon, 0);
     const float p[3] = {muzzle.m[3][0], muzzle.m[3][1], muzzle.m[3][2]};
-    Mesh* flash = weaponActions[0][hand].muzzleFlashMesh;
+    Mesh* flash = weaponActions[side][hand].muzzleFlashMesh;
     const float scale = (float)frames / 2.0f;
-    Mesh::SetPosition(flash, p[0] + player.displacement[0], p[1] + player.displacement[1],
-                      p[2] + player.displacement[2]);
+    Mesh::SetPosition(flash, p[0] + machine.displacement[0], p[1] + machine.displacement[1],
+                      p[2] + machine.displacement[2]);
     Mesh::SetScale(flash, scale, scale, scale);
-    Mesh::SetAngle(flash, -lookPitch, player.yaw, (float)frames);
+    Mesh::SetAngle(flash, -lookPitch, machine.yaw, (float)frames);
     if (frames >= 1) {
         SetPointLight(hand + 2, p, 1.0f, 1.0f, 1.0f, 1.0f, 0.5f);
     } else {
         SetPointLight(hand + 2, p, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     }
     if (frames > 0) Mesh::Draw(flash, BLEND_ALPHA, 1.0f);
+}
+
+namespace {
+
+// The player also shows the boomerang's blade while it is out.
+void DrawPlayerBlades(int hand) {
+    DrawSwingingBlades(SIDE_PLAYER, hand);
+    const PartSlot& weapon = partSlots[PART_RIGHT_WEAPON + hand];
+    if (weapon.auxInt3 <= 0) return;
+    if (weapon.typeCode == HAND_WEAPON_BOOMERANG && weapon.auxInt7 == 1) {
+        Model::Draw(weaponActions[0][hand].bladeModel);
+    }
 }
 
 }  // namespace
@@ -129,8 +150,8 @@ void DrawPlayerEffects() {
     if ((special == SPECIAL_EX_BOOST || special == SPECIAL_BARRIER) && SpecialTimer(0) > 362) {
         Mesh::Draw(player.effectMesh, BLEND_ALPHA, 1.0f);
     }
-    for (int hand = 0; hand < 2; hand++) DrawBlades(hand);
-    for (int hand = 0; hand < 2; hand++) DrawMuzzleFlash(hand);
+    for (int hand = 0; hand < 2; hand++) DrawPlayerBlades(hand);
+    for (int hand = 0; hand < 2; hand++) DrawMuzzleFlash(SIDE_PLAYER, hand);
 }
 
 void FreeMachineEffects() {

@@ -1,5 +1,6 @@
 #include "game/combat/shots.h"
 
+Shot shots[2][SHOT_POOL_SIZE];
 int nextShotIndex[2];
 
 // The projectile pools are still to come; the battles already call them.

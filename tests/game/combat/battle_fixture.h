@@ -14,10 +14,13 @@
 #include "engine/texture_cache.h"
 #include "game/combat/battle_camera.h"
 #include "game/combat/enemies.h"
+#include "game/combat/lock_on.h"
 #include "game/combat/machine.h"
 #include "game/combat/movement.h"
 #include "game/combat/opponent_ai.h"
+#include "game/combat/opponent_setup.h"
 #include "game/combat/player_machine.h"
+#include "game/combat/shots.h"
 #include "game/combat/stage.h"
 #include "game/parts/machine_pose.h"
 #include "game/parts/part_slots.h"
@@ -68,6 +71,14 @@ inline void ResetBattleGlobals() {
     opponentSightRange = 0.0f;
     opponentButtons = 0;
     opponentLockBox = OpponentLockBox{};
+    opponentFacingDot = 0.0f;
+    opponentSideCross = 0.0f;
+    opponentEvadeTimer = 0;
+    opponentBoostAllowed = 0;
+    opponentPersonality = OpponentPersonality{};
+    opponentRosterIndex = OPPONENT_NOT_SET_UP;
+    std::memset(lockedTargetVelocity, 0, sizeof lockedTargetVelocity);
+    std::memset(shots, 0, sizeof shots);
     fadeCounter = 0;
     FreeMessageWindowPictures();
     SetGameRandState(1);

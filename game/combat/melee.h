@@ -1,0 +1,9 @@
+#pragma once
+
+// Melee swings: the lunge toward the melee target and the slashes of a
+// blade combo.
+
+// One step of a hand's lunge and slashes on the machine at base 0 or 8:
+// action 1 starts a lunge, 0 is the step of every update, 2 and 3 are the
+// second and third slash.
+void UpdateMeleeLunge(int base, int hand, int action, float reach);
