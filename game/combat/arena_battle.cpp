@@ -127,6 +127,8 @@ void LeaveArenaBattle() {
     battleEndCounter = 0;
     defeatMessageTimer = 0;
     defeatAnnounced = 0;
+    FreeExplosionMeshes();
+    FreeWreckExplosionMeshes();
     FreeStageMeshes();
     // The opponent's set-up marks its mirror slot present again; a beaten
     // opponent must not stay a lock target or a radar blip into the next

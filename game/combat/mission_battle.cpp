@@ -304,6 +304,7 @@ void FreeBattleResources() {
     battleParticleMesh = nullptr;
     FreeMachineEffects();
     FreeEnemies();
+    FreeExplosionMeshes();
     FreeWreckExplosionMeshes();
     FreeStageMeshes();
     FreeHudTextures();

@@ -8,3 +8,11 @@
 std::vector<uint8_t> MakeBarrierMesh();
 std::vector<uint8_t> MakeExBoostMesh();
 std::vector<uint8_t> MakeMuzzleFlashMesh();
+
+// The blast meshes: a closed sphere and a flat ring, both of radius 1, each
+// with one bright material of full alpha that is drawn as it stands.
+std::vector<uint8_t> MakeBombMesh();
+std::vector<uint8_t> MakeImpulseMesh();
+// The blade trail's picture: u runs along the trail, v from the tip (0,
+// yellow) to the base (1, blue).
+std::vector<uint8_t> MakeBladeTrailPicture();

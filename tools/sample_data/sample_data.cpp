@@ -5,6 +5,7 @@
 #include "tools/sample_data/arena_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/hud_pictures.h"
 #include "tools/sample_data/machine_effect_files.h"
 #include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
@@ -77,6 +78,9 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\PLAYER\\Bariar.x", MakeBarrierMesh},
         {"DATA\\PLAYER\\BST2.x", MakeExBoostMesh},
         {"DATA\\PLAYER\\Efect_Bullet.x", MakeMuzzleFlashMesh},
+        {"DATA\\PLAYER\\Bomb.x", MakeBombMesh},
+        {"DATA\\PLAYER\\Impulse.x", MakeImpulseMesh},
+        {"DATA\\PLAYER\\Blade.png", MakeBladeTrailPicture},
         {"DATA\\SYSTEM\\PARTICLE.X", MakeParticleMesh},
         {"DATA\\SYSTEM\\particle.bmp", MakeParticleAtlas},
         {"DATA\\SYSTEM\\TITLE.png", MakeTitlePicture},
@@ -99,6 +103,16 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\STAGE\\map_01.x", MakeStage01},
         {"DATA\\STAGE\\map_obj01.x", MakeStageObjectMesh},
         {"DATA\\BG\\map_sky01.x", MakeSkyMesh},
+        {"DATA\\INTERFACE\\Lader.png", MakeHudRadar},
+        {"DATA\\INTERFACE\\Font.png", MakeHudFont},
+        {"DATA\\INTERFACE\\APbar.png", MakeHudArmourPanel},
+        {"DATA\\INTERFACE\\ranp.png", MakeHudLamp},
+        {"DATA\\INTERFACE\\ENbar.png", MakeHudGaugeFrame},
+        {"DATA\\INTERFACE\\point.png", MakeHudBlip},
+        {"DATA\\INTERFACE\\Weapon.png", MakeHudWeaponRows},
+        {"DATA\\INTERFACE\\Coment.png", MakeHudMarks},
+        {"DATA\\INTERFACE\\InterFace.png", MakeHudFrame},
+        {"DATA\\INTERFACE\\Break.png", MakeHudBreakage},
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);

@@ -94,8 +94,13 @@ TEST_F(MachineDestroyed, TheRivalCountsAsAKillOnlyIfItsWreckHasBurntOutByUpdate1
                 EXPECT_EQ(machines[0].lockTarget, -1);
                 EXPECT_EQ(machines[0].meleeTarget, -1);
             }
-            // The wreck's own code ends it; here it ends on time or does not.
-            if (counter == 100) wreckExplosions[0].state = burntOut ? 0 : 1;
+            // The wreck burns out at update 101; another owner may have
+            // taken entry 0 again by update 121.
+            if (counter == 120 && !burntOut) {
+                wreckExplosions[0].state = 1;
+                wreckExplosions[0].frames = 0;
+            }
+            if (counter == 121) SetParticleMesh(nullptr);  // the wreck's own smoke and blast
             if (counter == 122) {
                 EXPECT_EQ(LiveParticles(), 0) << "no smoke before update 123";
             }
