@@ -7,6 +7,7 @@
 #include "platform/os/sjis.h"
 #include "tests/game/shell/play_fixture.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -85,6 +86,13 @@ TEST_F(ArenaPlay, PickAnOpponentAndAStageFightWinThenAbandon) {
     EXPECT_GT(Lit(ReadBack(), 40, 420, 320, 448), 20);
     Frames(60);
     EXPECT_LT(battleStartDelay, 0);
+    // Past the start delay the opponent's own decisions move it.
+    const float startX = machines[1].position[0], startZ = machines[1].position[2];
+    const float startYaw = machines[1].yaw;
+    Frames(90);
+    EXPECT_TRUE(std::fabs(machines[1].position[0] - startX) + std::fabs(machines[1].position[2] - startZ) > 0.1f ||
+                machines[1].yaw != startYaw)
+        << "the opponent stood still";
 
     // The opponent's armour emptied: ＹＯＵ　ＷＩＮ！, then the menu.
     machines[1].armour = 0;
