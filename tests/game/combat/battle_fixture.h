@@ -28,6 +28,7 @@
 #include "game/shell/scene.h"
 #include "game/shell/window_menu.h"
 #include "platform/os/game_rand.h"
+#include "tests/game/combat/player_placement.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/parts/parts_fixture.h"
 #include "tests/support/headless.h"
@@ -85,7 +86,7 @@ inline void ResetBattleGlobals() {
     currentScene = SCENE_TITLE;
 }
 
-class BattleTest : public DeviceTest {
+class BattleTest : public DeviceTest, protected PlayerPlacement {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
@@ -120,9 +121,6 @@ protected:
         DeviceTest::TearDown();
     }
 
-    Machine& Player() { return machines[0]; }
-    Model* Legs() { return partSlots[PART_LEGS].model; }
-    Model* Booster() { return partSlots[PART_BOOSTER].model; }
     int LegsMotion() { return Model::GetMotion(Legs()); }
 
     static void SetArea(float x0, float y0, float z0, float x1, float y1, float z1) {
@@ -132,32 +130,6 @@ protected:
         areaMax[0] = x1;
         areaMax[1] = y1;
         areaMax[2] = z1;
-    }
-    // Puts the player there with nothing gathered, its parts posed for the
-    // heading and the body's axes current, as after a battle update.
-    void PlaceMachine(float x, float y, float z, float yaw) {
-        Machine& m = Player();
-        m.position[0] = x;
-        m.position[1] = y;
-        m.position[2] = z;
-        m.yaw = yaw;
-        std::memset(m.displacement, 0, sizeof m.displacement);
-        Pose();
-    }
-    // The poses set the body's angles after its world matrix is made; the
-    // machine code reads the axes after one more Model::Update.
-    void Pose() {
-        UpdatePlayerPartPoses();
-        Model::Update(partSlots[PART_BODY].model);
-        Model::Update(Legs());
-    }
-    // The horizontal forward and right axes the movement code reads.
-    void BodyAxes(float forward[2], float right[2]) {
-        const Matrix& w = partSlots[PART_BODY].model->world;
-        forward[0] = w.m[2][0];
-        forward[1] = w.m[2][2];
-        right[0] = w.m[0][0];
-        right[1] = w.m[0][2];
     }
     // One battle update with exactly these keys down.
     void Update(std::initializer_list<uint32_t> down = {}) {

@@ -16,6 +16,7 @@
 #include "game/parts/machine_pose.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/scene.h"
+#include "tests/game/combat/player_placement.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/parts/parts_fixture.h"
 #include "tests/support/headless.h"
@@ -40,7 +41,7 @@ inline void ResetStageGlobals() {
     currentScene = SCENE_TITLE;
 }
 
-class StageFixture : public DeviceTest {
+class StageFixture : public DeviceTest, protected PlayerPlacement {
 protected:
     void SetUp() override {
         DeviceTest::SetUp();
@@ -75,35 +76,6 @@ protected:
         DeviceTest::TearDown();
     }
 
-    Machine& Player() { return machines[0]; }
-    Model* Legs() { return partSlots[PART_LEGS].model; }
-    Model* Booster() { return partSlots[PART_BOOSTER].model; }
-
-    // Puts the player there, standing, with its parts posed for that heading.
-    void PlaceMachine(float x, float y, float z, float yaw) {
-        Machine& m = Player();
-        m.position[0] = x;
-        m.position[1] = y;
-        m.position[2] = z;
-        m.yaw = yaw;
-        std::memset(m.displacement, 0, sizeof m.displacement);
-        Pose();
-    }
-    // The poses set the body's angles after its world matrix is made; the
-    // machine code reads the axes after one more Model::Update.
-    void Pose() {
-        UpdatePlayerPartPoses();
-        Model::Update(partSlots[PART_BODY].model);
-        Model::Update(Legs());
-    }
-    // The body's facing and side axes, level, as the contact code reads them.
-    void BodyAxes(float forward[2], float right[2]) {
-        const Matrix& w = partSlots[PART_BODY].model->world;
-        forward[0] = w.m[2][0];
-        forward[1] = w.m[2][2];
-        right[0] = w.m[0][0];
-        right[1] = w.m[0][2];
-    }
     // The end of a machine update: the move at half strength, then the poses.
     void ApplyMove() {
         Machine& m = Player();
