@@ -62,6 +62,16 @@ void FreeMainMenuResources() {
     menuMesh = nullptr;
 }
 
+// The background and the ring of boards stand around the machine; the
+// background turns a tenth as fast as the machine, the ring by the cursor.
+void PlaceMenuMeshes() {
+    const float* p = machines[0].position;
+    Mesh::SetPosition(backgroundMesh, p[0], p[1], p[2]);
+    Mesh::SetAngle(backgroundMesh, 0.0f, -machines[0].yaw / 10.0f, 0.0f);
+    Mesh::SetPosition(menuMesh, p[0], p[1], p[2]);
+    Mesh::SetAngle(menuMesh, 0.0f, menuYaw, 0.0f);
+}
+
 int EnterMainMenu() {
     cameraMode = CAMERA_SHOWCASE;
     fadeCounter = 0;
@@ -135,11 +145,7 @@ int UpdateMainMenu() {
         if (menuYaw < menuTargetYaw) menuYaw = menuTargetYaw;
     }
 
-    const float* p = machines[0].position;
-    Mesh::SetPosition(backgroundMesh, p[0], p[1], p[2]);
-    Mesh::SetAngle(backgroundMesh, 0.0f, -machines[0].yaw / 10.0f, 0.0f);
-    Mesh::SetPosition(menuMesh, p[0], p[1], p[2]);
-    Mesh::SetAngle(menuMesh, 0.0f, menuYaw, 0.0f);
+    PlaceMenuMeshes();
     return 1;
 }
 

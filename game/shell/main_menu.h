@@ -20,6 +20,8 @@ int DrawMainMenu();
 // Loads the menu model and the background once for the run (the first
 // screen that needs them).
 void LoadMenuMeshes();
+// Places the menu's background and boards around the player's machine.
+void PlaceMenuMeshes();
 // Frees the menu model at shutdown.
 void FreeMainMenuResources();
 // The help line of the selected choice, Shift-JIS.

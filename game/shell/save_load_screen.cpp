@@ -123,11 +123,7 @@ int UpdateSaveLoadScreen() {
         currentScene = SCENE_MAIN_MENU;
     }
     UpdatePlayerPartPoses();
-    const float* p = machines[0].position;
-    Mesh::SetPosition(backgroundMesh, p[0], p[1], p[2]);
-    Mesh::SetAngle(backgroundMesh, 0.0f, -machines[0].yaw / 10.0f, 0.0f);
-    Mesh::SetPosition(menuMesh, p[0], p[1], p[2]);
-    Mesh::SetAngle(menuMesh, 0.0f, menuYaw, 0.0f);
+    PlaceMenuMeshes();
     return 1;
 }
 

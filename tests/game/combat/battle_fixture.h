@@ -29,6 +29,7 @@
 #include "game/shell/window_menu.h"
 #include "platform/os/game_rand.h"
 #include "tests/game/combat/player_placement.h"
+#include "tests/game/combat/stage_fixture.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/parts/parts_fixture.h"
 #include "tests/support/headless.h"
@@ -43,16 +44,7 @@
 inline void ResetBattleGlobals() {
     FreeMachineEffects();
     ResetPartGlobals();
-    FreeMesh(stageMesh);
-    FreeMesh(stageObjectMesh);
-    FreeMesh(skyMesh);
-    stageMesh = nullptr;
-    stageObjectMesh = nullptr;
-    skyMesh = nullptr;
-    stageNumber = 0;
-    stageMaterialRamp = 0.0f;
-    sideViewStage = 0;
-    std::memset(enemies, 0, sizeof enemies);
+    ResetStageGlobals();
     std::memset(playerLastMove, 0, sizeof playerLastMove);
     std::memset(areaMin, 0, sizeof areaMin);
     std::memset(areaMax, 0, sizeof areaMax);
