@@ -10,6 +10,8 @@ void InitEnemy(int slot) {
     enemies[slot].countsAsKill = 0;
 }
 
+void DamageEnemy(int, int, int) {}
+
 // Moving, fighting and drawing the enemies are still to come.
 void UpdateEnemies() {}
 

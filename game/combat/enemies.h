@@ -11,6 +11,18 @@ enum {
     ENEMY_SLOT_OPPONENT = 10,
 };
 
+enum EnemyKind {
+    ENEMY_NONE = 0,
+    ENEMY_SPIDER = 1,
+    ENEMY_HELICOPTER = 2,
+    ENEMY_RED_SPIDER = 3,
+    ENEMY_BIG_SPIDER = 4,
+    ENEMY_BIG_HELICOPTER = 5,
+    ENEMY_WALKER = 6,
+    ENEMY_HEAVY_WALKER = 7,
+    ENEMY_BOSS = 8,
+};
+
 struct Enemy {
     int32_t active;
     int32_t countsAsKill;
@@ -40,6 +52,8 @@ extern Enemy enemies[ENEMY_SLOT_COUNT];
 // Set-up after the script wrote kind, position and yaw: the slot becomes
 // active and counts as a kill only once "#TARGETSET" marks it again.
 void InitEnemy(int slot);
+// A hit of damage with stun updates on a mission enemy (slots 0-9).
+void DamageEnemy(int slot, int damage, int stun);
 // One update of the mission enemies (unpaused mission battle updates).
 void UpdateEnemies();
 void DrawEnemies();

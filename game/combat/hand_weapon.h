@@ -36,3 +36,16 @@ enum BuiltInHandWeapon {
     BUILT_IN_M09BL = 6,
     BUILT_IN_MANTIS = 7,
 };
+
+// The player's hand-weapon keys: triggers, swings and their actions.
+void HandlePlayerWeaponInput();
+// One update of one hand (0 right, 1 left) of the machine at base 0 or 8,
+// with its trigger and its charged (mode switch) flag.
+void UseHandWeapon(int base, int hand, int fire, int charged);
+// The weapon leaves the hand; its kind becomes 0.
+void DropHandWeapon(int base, int hand);
+// The breaking of a shield whose durability is used up.
+void DiscardBrokenHandWeapon(int base, int hand);
+// Writes the built-in weapon of that type into the hand's weapon slot;
+// returns 1. The hand comes first.
+int ApplyBuiltInHandWeapon(int hand, int base, int type);

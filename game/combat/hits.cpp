@@ -40,6 +40,8 @@ void ApplyKnockbackVelocity(Machine* machine) {
 }
 
 // The blade clash and the hits themselves are still to come.
+void StartKnockback(int) {}
+
 void UpdateBladeClash() {}
 
 void ApplyHitToMachine(int, int, int, float, float, float) {}

@@ -14,6 +14,9 @@ struct Machine;
 // One update of knock-back: while knockbackFrames is above 0 it counts down
 // and the knock-back velocity joins the displacement.
 void ApplyKnockbackVelocity(Machine* machine);
+// Starts the knock-back of a hit's victim: -1 the player's machine, 10 the
+// opponent's, 0-9 that mission enemy; the attacker is the other side.
+void StartKnockback(int target);
 // One update of a running blade clash; first in the player's 3D update.
 void UpdateBladeClash();
 // One hit of damage at world point (x, y, z) on the machine at base 0 or 8,

@@ -3,7 +3,7 @@
 #include "engine/input.h"
 #include "engine/model.h"
 #include "engine/sound.h"
-#include "game/combat/hand_weapons.h"
+#include "game/combat/hand_weapon.h"
 #include "game/combat/machine.h"
 #include "game/combat/movement.h"
 #include "game/combat/opponent_ai.h"

@@ -2,6 +2,7 @@
 
 #include "game/combat/machine.h"
 
+LockBox lockBox;
 float lockedTargetVelocity[3];
 
 // Only the entry's clearing of the targets so far; the box and the target
@@ -12,3 +13,5 @@ void InitLockOn() {
 }
 
 void UpdateLockOn() {}
+
+bool ProjectWorldToScreen(float, float, float, int*, int*) { return false; }

@@ -11,7 +11,6 @@
 #include "game/combat/enemies.h"
 #include "game/combat/explosions.h"
 #include "game/combat/hand_weapon.h"
-#include "game/combat/hand_weapons.h"
 #include "game/combat/hits.h"
 #include "game/combat/legs_actions.h"
 #include "game/combat/lock_on.h"

@@ -8,7 +8,6 @@
 #include "game/combat/body_weapons.h"
 #include "game/combat/explosions.h"
 #include "game/combat/hand_weapon.h"
-#include "game/combat/hand_weapons.h"
 #include "game/combat/hits.h"
 #include "game/combat/legs_actions.h"
 #include "game/combat/machine.h"

@@ -6,8 +6,16 @@ int nextShotIndex[2];
 // The projectile pools are still to come; the battles already call them.
 void ClearShots() {}
 
+void LaunchShot(int, int) {}
+
+void AimShot(int, int, float) {}
+
 void UpdateShots() {}
 
 void DrawShots() {}
+
+void UpdateHomingMissile(int, int, int) {}
+
+void UpdateBitDrone(int, int) {}
 
 void FreeEnemyShots() {}

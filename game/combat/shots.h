@@ -26,6 +26,40 @@ enum ShotGuidance {
     GUIDE_DIRECT_HOMING = 9,
 };
 
+// The mesh an entry holds.
+enum ShotMeshType {
+    SHOT_MESH_NONE = 0,
+    SHOT_MESH_BULLET = 1,
+    SHOT_MESH_MISSILE = 2,
+    SHOT_MESH_LASER = 3,
+    SHOT_MESH_BIT = 4,
+    SHOT_MESH_LASER2 = 5,
+    SHOT_MESH_LIGHT = 6,
+    SHOT_MESH_DISC = 7,
+};
+
+// What a firer asks for: the kind the launch sets the entry up by.
+enum ShotKind {
+    SHOT_MACHINE_GUN = 0,
+    SHOT_RIFLE = 1,
+    SHOT_BAZOOKA = 2,
+    SHOT_HOMING_MISSILE = 3,
+    SHOT_LASER = 4,
+    SHOT_BEAM = 5,
+    SHOT_SHOTGUN = 6,
+    SHOT_PLASMA_CANNON = 7,
+    SHOT_BIT = 8,
+    SHOT_BIT_LASER = 9,
+    SHOT_DIFFUSION_LASER = 10,
+    SHOT_PLASMA_RIFLE = 11,
+    SHOT_INTERCEPTOR = 12,
+    SHOT_ENERGY_BULLET = 13,
+    SHOT_DISC_CYAN = 14,
+    SHOT_DISC_YELLOW = 15,
+    SHOT_SMALL_LASER = 16,
+    SHOT_DIRECT_MISSILE = 17,
+};
+
 struct Shot {
     float position[3];
     float pitch;
@@ -57,7 +91,14 @@ extern int nextShotIndex[2];
 
 // Frees every entry of both pools (the battle entries).
 void ClearShots();
+// Sets up a requested entry by the ShotKind its firer wrote.
+void LaunchShot(int side, int index);
+// Scatters the entry's target by the spread and aims its velocity at it.
+void AimShot(int side, int index, float spread);
 void UpdateShots();
 void DrawShots();
+// Guidance steps of UpdateShots.
+void UpdateHomingMissile(int side, int index, int direct);
+void UpdateBitDrone(int side, int index);
 // Sets every shot of the enemy side's pool free (a new stage).
 void FreeEnemyShots();

@@ -2,3 +2,5 @@
 
 // The thrown weapon's flight is still to come.
 void UpdateThrownWeapon(int, int) {}
+
+void ThrowHandWeapon(int, int) {}
