@@ -308,5 +308,6 @@ void FreeBattleResources() {
     FreeWreckExplosionMeshes();
     FreeStageMeshes();
     FreeHudTextures();
+    FreeLockMarker();
     ReleaseTextureCache();
 }
