@@ -310,5 +310,6 @@ void FreeBattleResources() {
     FreeWreckExplosionMeshes();
     FreeStageMeshes();
     FreeHudTextures();
+    FreeLockMarker();
     ReleaseTextureCache();
 }
