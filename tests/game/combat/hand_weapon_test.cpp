@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "game/combat/explosions.h"
+#include "game/combat/hand_aim.h"
 #include "game/combat/thrown_weapon.h"
 #include "game/parts/arms.h"
 #include "game/parts/catalogue.h"
@@ -641,6 +642,106 @@ TEST_F(HandWeapons, ABuiltInBladeStartsTheSidesActionsAfreshInItsColour) {
     ASSERT_NE(left, nullptr);
     EXPECT_FLOAT_EQ(left->ambient.r, Action(1).bladeColour[0]);
     EXPECT_FLOAT_EQ(left->ambient.g, Action(1).bladeColour[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// WH-SH-E04 in the left hand: a yellow disc at 9 energy an update.
+class ShieldDiscs : public HandWeapons {
+protected:
+    void SetUp() override {
+        HandWeapons::SetUp();
+        Weapon(1).selectedId = 18;
+        ASSERT_EQ(LoadLeftWeaponPart(SIDE_PLAYER), 1);
+        ASSERT_EQ(Weapon(1).typeCode, HAND_WEAPON_ENERGY_SHIELD);
+        Pose();
+        UpdatePlayerPartPoses();
+    }
+    // One use of the left hand, pressed or not, with this update's request.
+    int32_t Use(int fire) {
+        Player().energyRequest = 0;
+        UseHandWeapon(SIDE_PLAYER, 1, fire, 0);
+        return Player().energyRequest;
+    }
+    static int FlyingDiscs() {
+        int n = 0;
+        for (const Shot& s : shots[0]) n += s.state == SHOT_STATE_FLYING && s.kind == GUIDE_DISC;
+        return n;
+    }
+};
+
+TEST_F(ShieldDiscs, APressRaisesADiscThatIsPaidForUntilThePressThatLowersIt) {
+    EXPECT_EQ(Use(1), 0) << "raising asks for nothing";
+    EXPECT_EQ(ArmMotion(1), 2);
+    EXPECT_EQ(Weapon(1).auxInt7, 300);
+    EXPECT_EQ(Arm(1).auxInt2, nextShotIndex[0] + 1);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), nextShotIndex[0]);
+    EXPECT_EQ(FlyingDiscs(), 1);
+    EXPECT_EQ(Use(0), 9);
+    EXPECT_EQ(Use(0), 9);
+    const int index = HeldShieldDisc(SIDE_PLAYER, 1);
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+    EXPECT_EQ(shots[0][index].state, SHOT_STATE_FREE);
+    EXPECT_EQ(shots[0][index].range, 0.0f);
+    EXPECT_EQ(Use(0), 0);
+}
+
+TEST_F(ShieldDiscs, ADiscAtTheFirstEntryOfThePoolIsHeldLikeAnyOther) {
+    nextShotIndex[0] = 49;
+    Use(1);
+    EXPECT_EQ(nextShotIndex[0], 0);
+    EXPECT_EQ(Arm(1).auxInt2, 1);
+    EXPECT_EQ(Use(0), 9) << "the disc at entry 0 is paid for";
+    // The next press lowers it instead of raising a second one.
+    Use(1);
+    EXPECT_EQ(FlyingDiscs(), 0);
+    EXPECT_EQ(shots[0][0].state, SHOT_STATE_FREE);
+    EXPECT_EQ(ArmMotion(1), 1);
+}
+
+TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
+    Use(1);
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    ASSERT_GE(disc, 0);
+    // The rifle in the right hand fires into the disc's entry.
+    nextShotIndex[0] = disc - 1;
+    FireHandShot(SIDE_PLAYER, 0);
+    ASSERT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
+    EXPECT_EQ(Use(0), 0) << "nothing to pay for";
+    // A press raises a new disc and leaves the rifle's shot flying.
+    Use(1);
+    EXPECT_EQ(ArmMotion(1), 2);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    EXPECT_EQ(FlyingDiscs(), 1);
+    // Values outside the pool are no disc either.
+    for (int stored : {-3, 51, 1000}) {
+        Arm(1).auxInt2 = stored;
+        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << stored;
+    }
+}
+
+TEST_F(ShieldDiscs, TheDiscDropsWhenItsDurabilityOrTheMachinesArmourIsGone) {
+    Use(1);
+    Weapon(1).auxInt7 = 0;
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    Use(0);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FREE);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+
+    Use(1);
+    ASSERT_EQ(Weapon(1).auxInt7, 300);
+    const int second = HeldShieldDisc(SIDE_PLAYER, 1);
+    Player().armour = 0;
+    Use(0);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(shots[0][second].state, SHOT_STATE_FREE);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
 }
 
 }  // namespace
