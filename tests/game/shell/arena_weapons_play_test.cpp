@@ -2,11 +2,14 @@
 // sample data, with loadouts that between them hold every kind of hand
 // weapon: Z and X use the hands, S and A held make a press switch modes, D
 // locks with an auto-lock head.
+#include "engine/camera.h"
+#include "engine/render_state.h"
 #include "engine/sound.h"
 #include "game/combat/enemies.h"
 #include "game/combat/hand_weapon.h"
 #include "game/combat/lock_on.h"
 #include "game/combat/mission_battle.h"
+#include "game/combat/opponent_setup.h"
 #include "game/combat/shots.h"
 #include "game/parts/catalogue.h"
 #include "game/parts/head.h"
@@ -85,11 +88,23 @@ protected:
             if (shots[0][i].state == SHOT_STATE_FLYING && shots[0][i].kind == guidance) return i;
         return -1;
     }
+    // Where a point lies in the frame just drawn, by the camera's matrices.
+    static bool OnScreen(const float* p, int* x, int* y) {
+        Matrix m;
+        MatrixMultiply(&m, &viewMatrix, &projectionMatrix);
+        const Vector3 point{p[0], p[1], p[2]};
+        Vector4 h;
+        Vec3Transform(&h, &point, &m);
+        if (!(h.w > 0.0f)) return false;
+        *x = (int)((h.x / h.w * 0.5f + 0.5f) * 640.0f);
+        *y = (int)((0.5f - h.y / h.w * 0.5f) * 480.0f);
+        return *x >= 0 && *x < 640 && *y >= 0 && *y < 480;
+    }
     // Pixels around a shot on screen that differ from the same place in a
     // frame drawn without it.
     static int ChangedAround(const Shot& s, const BackBuffer& now, const BackBuffer& before, int radius = 6) {
         int x = 0, y = 0;
-        if (!ProjectWorldToScreen(s.position[0], s.position[1], s.position[2], &x, &y)) return 0;
+        if (!OnScreen(s.position, &x, &y)) return 0;
         int n = 0;
         for (int row = std::max(y - radius, 0); row <= std::min(y + radius, 479); row++) {
             for (int col = std::max(x - radius, 0); col <= std::min(x + radius, 639); col++) {
@@ -97,6 +112,21 @@ protected:
                 int d = 0;
                 for (int shift : {0, 8, 16}) d += std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF));
                 n += d > 60;
+            }
+        }
+        return n;
+    }
+    // Pixels of the bullet's brass round a shot on screen: red well above
+    // blue, unlike the grey floor and the pale walls.
+    static int BrassAround(const Shot& s, const BackBuffer& now, int radius = 8) {
+        int x = 0, y = 0;
+        if (!OnScreen(s.position, &x, &y)) return 0;
+        int n = 0;
+        for (int row = std::max(y - radius, 0); row <= std::min(y + radius, 479); row++) {
+            for (int col = std::max(x - radius, 0); col <= std::min(x + radius, 639); col++) {
+                const uint32_t c = now.At(col, row);
+                const int r = (int)(c >> 16 & 0xFF), b = (int)(c & 0xFF);
+                n += r > 120 && r - b > 90;
             }
         }
         return n;
@@ -121,32 +151,41 @@ TEST_F(ArenaWeaponsPlay, ARifleLockedOnTheTargetHitsItAndAShieldGuards) {
     ASSERT_EQ(machines[0].lockTarget, ENEMY_SLOT_OPPONENT);
     Frames(20);
     EXPECT_EQ(ArmMotion(0), 7);
-    const BackBuffer before = ReadBack();
 
     // Z held: a shot on the first held update, then one every 20.
     const int32_t ammo = Weapon(0).auxInt7;
-    int mostHitFrames = 0, mostKnockback = 0, drawn = 0;
+    int mostHitFrames = 0, mostKnockback = 0;
     Frames(1, {KEY_Z});
     for (int i = 0; i < 60; i++) {
         Frames(1, {KEY_Z});
         mostHitFrames = std::max(mostHitFrames, (int)machines[0].hitDisplayFrames);
         mostKnockback = std::max(mostKnockback, (int)machines[1].knockbackFrames);
-        if (i == 10) {
-            const int index = FirstFlying(GUIDE_STRAIGHT);
-            ASSERT_GE(index, 0);
-            const Shot& s = shots[0][index];
-            EXPECT_EQ(s.damage, 100);
-            EXPECT_EQ(s.meshType, SHOT_MESH_BULLET);
-            if (DistanceFromPlayer(s) > 3.0f) drawn = ChangedAround(s, ReadBack(), before);
-        }
     }
     EXPECT_EQ(Weapon(0).auxInt7, ammo - 3);
-    EXPECT_EQ(weaponActions[0][0].state > 0, true) << "the refire counter runs";
-    EXPECT_GT(drawn, 0) << "the bullet's mesh on the back buffer";
+    EXPECT_GT(weaponActions[0][0].state, 0) << "the refire counter runs";
     // The shots reached the target: the player's hit display and the
     // target's knock-back.
-    EXPECT_EQ(mostHitFrames, 30);
+    EXPECT_GE(mostHitFrames, 29) << "set to 30, the HUD's draw counts it down";
     EXPECT_GE(mostKnockback, 1);
+
+    // The last shot still flies. Paused, it stands still while the free
+    // camera rises behind the machine until the line of fire shows past it.
+    const int index = FirstFlying(GUIDE_STRAIGHT);
+    ASSERT_GE(index, 0);
+    const Shot& shot = shots[0][index];
+    EXPECT_EQ(shot.damage, 100);
+    EXPECT_EQ(shot.meshType, SHOT_MESH_BULLET);
+    EXPECT_GT(DistanceFromPlayer(shot), 5.0f);
+    Tap(KEY_RETURN);
+    ASSERT_EQ(pauseState, 1);
+    Frames(60, {'C'});
+    EXPECT_GT(BrassAround(shot, ReadBack()), 0) << "the bullet's mesh on the back buffer";
+    // The same frame without that entry shows no brass there.
+    shots[0][index].state = SHOT_STATE_FREE;
+    Frames(1);
+    EXPECT_EQ(BrassAround(shot, ReadBack()), 0);
+    Tap(KEY_RETURN);
+    ASSERT_EQ(pauseState, 0);
 
     // X raises the shield and the next press lowers it.
     Tap(KEY_X);
@@ -181,8 +220,9 @@ TEST_F(ArenaWeaponsPlay, TwoModeWeaponsSwitchOnAChargedPressAndTheDiscShows) {
     ASSERT_GE(disc, 0);
     EXPECT_EQ(Arm(1).auxInt2, disc + 1);
     EXPECT_EQ(Flying(GUIDE_DISC, SHOT_MESH_DISC), 1);
-    Frames(12);
-    EXPECT_GT(ChangedAround(shots[0][disc], ReadBack(), before, 12), 0) << "the disc's mesh on the back buffer";
+    // It grows out of the body; at its largest it shows round the machine.
+    for (int i = 0; i < 25 && shots[0][disc].scale < 0.9f; i++) Frames(1);
+    EXPECT_GT(ChangedAround(shots[0][disc], ReadBack(), before, 60), 20) << "the disc's mesh on the back buffer";
     Tap(KEY_X);
     EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FREE);
     EXPECT_EQ(Arm(1).auxInt2, 0);
@@ -275,7 +315,8 @@ TEST_F(ArenaWeaponsPlay, BuiltInWeaponsBladesAndTheBareHand) {
     EXPECT_EQ(Flying(GUIDE_SPIN, SHOT_MESH_LASER2), 1) << "its beam";
     Charged(KEY_X);
     EXPECT_EQ(Weapon(1).typeCode, HAND_WEAPON_EN_GUN_SHIELD_GUARD);
-    Tap(KEY_X);
+    Frames(1, {KEY_X});
+    Frames(1);
     const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
     ASSERT_GE(disc, 0);
     EXPECT_EQ(Flying(GUIDE_DISC, SHOT_MESH_DISC), 1);
