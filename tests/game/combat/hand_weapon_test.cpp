@@ -125,7 +125,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
     for (const auto& r : rows) {
         for (KeyState state : {KEYS_NONE, KEYS_PRESSED, KEYS_HELD, KEYS_CHARGED}) {
             SCOPED_TRACE(std::to_string(r.kind) + " " + stateNames[state]);
-            std::memset(shots, 0, sizeof shots);
+            ClearShots();
             Equip(0, r.kind);
             Equip(1, HAND_WEAPON_BLADE);
             Model::SetMotion(Arm(0).model, 1);
@@ -141,7 +141,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
                 keys.Step({KEY_Z});
                 Equip(0, r.kind);
                 Model::SetMotion(Arm(0).model, 1);
-                std::memset(shots, 0, sizeof shots);
+                ClearShots();
                 UseWith({KEY_Z});
                 break;
             case KEYS_CHARGED:
@@ -159,7 +159,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
         }
     }
     // A kind the table does not know does nothing at all.
-    std::memset(shots, 0, sizeof shots);
+    ClearShots();
     Equip(0, 14);
     Model::SetMotion(Arm(0).model, 1);
     UseWith({KEY_Z});
@@ -194,7 +194,7 @@ TEST_F(HandWeapons, DualAttackUsesBothHandsWithTheFlagsOfTheHandWhoseKeyFired) {
     // Different kinds in the two hands: each hand on its own key.
     Equip(0, HAND_WEAPON_GUN);
     Equip(1, HAND_WEAPON_ENERGY_GUN);
-    std::memset(shots, 0, sizeof shots);
+    ClearShots();
     UseWith({KEY_Z});
     UseWith({KEY_Z});
     EXPECT_EQ(ShotsTaken(), 1);
@@ -296,7 +296,7 @@ TEST_F(HandWeapons, TheShotgunFiresItsMainShotAndFirstPelletTogether) {
 TEST_F(HandWeapons, EnergyGunsFireOnlyWithAFullGaugeAndAskForTheirEnergy) {
     for (int kind : {HAND_WEAPON_ENERGY_GUN, HAND_WEAPON_ENERGY_GUN_BLADE, HAND_WEAPON_EN_GUN_SHIELD}) {
         SCOPED_TRACE(kind);
-        std::memset(shots, 0, sizeof shots);
+        ClearShots();
         Equip(0, kind);
         Weapon(0).auxInt2 = 230;
         Player().energyRequest = 0;
@@ -330,7 +330,7 @@ TEST_F(HandWeapons, EmptyGunsOfOneModeAreDroppedWhenFiredAndTwoModeGunsKept) {
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.kind) + " in arm kind " + std::to_string(r.armKind));
         SampleSounds::Silence();
-        std::memset(shots, 0, sizeof shots);
+        ClearShots();
         Equip(0, r.kind);
         Weapon(0).auxInt7 = 0;
         std::memset(Weapon(0).detachedPosition, 0, sizeof Weapon(0).detachedPosition);
