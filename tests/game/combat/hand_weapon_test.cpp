@@ -745,3 +745,32 @@ TEST_F(ShieldDiscs, TheDiscDropsWhenItsDurabilityOrTheMachinesArmourIsGone) {
 }
 
 }  // namespace
+
+namespace {
+
+class OpponentShieldDisc : public HandWeapons {};
+
+TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) {
+    SetupOpponent(2);
+    InitMachineForBattle(SIDE_OPPONENT);
+    UpdateOpponentPartPoses();
+    Equip(1, HAND_WEAPON_ENERGY_SHIELD, SIDE_OPPONENT);
+    Equip(0, HAND_WEAPON_NONE, SIDE_OPPONENT);
+    Arm(0, SIDE_OPPONENT).typeCode = ARM_PLAIN;
+    machines[1].energy = 5000;
+    Player().lockTarget = ENEMY_SLOT_OPPONENT;
+    opponentPersonality = OpponentPersonality{-1, -1, -1, -1, -1};  // every roll passes
+    // Entry 4 of the enemy side's pool was a disc once and is free now.
+    Arm(1, SIDE_OPPONENT).auxInt2 = 5;
+    Model::SetMotion(Arm(1, SIDE_OPPONENT).model, 1);
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 2);
+    const int disc = HeldShieldDisc(SIDE_OPPONENT, 1);
+    ASSERT_GE(disc, 0);
+    EXPECT_EQ(shots[1][disc].kind, GUIDE_DISC);
+    // Held, it is not raised again.
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(HeldShieldDisc(SIDE_OPPONENT, 1), disc);
+}
+
+}  // namespace
