@@ -14,6 +14,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/shot_meshes.h"
 #include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
@@ -121,6 +122,7 @@ const std::vector<SampleFile>& SampleFiles() {
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
         AddArenaFiles(&list);
+        AddShotMeshFiles(&list);
         return list;
     }();
     return files;
