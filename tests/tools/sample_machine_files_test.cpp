@@ -46,7 +46,9 @@ TEST(SampleMachineFiles, LegsMotionsTheMachineWaitsOnEndInStanding) {
             // A slide pushes the machine for 20 updates and must last them.
             if (motion == LEGS_STEP_SLIDE || motion == LEGS_SIDE_SLIDE) EXPECT_GE(end.frames, 20);
             // The fist is live until the punch's 39th update.
-            if (motion == LEGS_PUNCH) EXPECT_GE(end.frames, 40);
+            if (motion == LEGS_PUNCH) {
+                EXPECT_GE(end.frames, 40);
+            }
         }
         // Standing, walking and the air pose still loop.
         for (int motion : {LEGS_IDLE, LEGS_WALK, LEGS_AIR, LEGS_KNEEL}) {
