@@ -663,6 +663,18 @@ TEST_F(BodySpecials, ABodyBrokenDuringItsSpecialEndsIt) {
              EXPECT_EQ(weaponActions[0][1].armAngle, 0.0f);
              EXPECT_NE(partSlots[PART_LEFT_WEAPON].typeCode, HAND_WEAPON_BLADE);
          }},
+        // Hits glance off a spinning machine; a break ends the turn on its
+        // start heading all the same.
+        {"spinning", BODY_SPIN, false,
+         [&] {
+             Player().yaw = 1.0f;
+             Special(1);
+             Special(0);
+         },
+         [&] {
+             EXPECT_EQ(Player().spinDirection, 0);
+             EXPECT_EQ(Player().yaw, 1.0f);
+         }},
         {"salvo pending", BODY_SALVO_OF_4, true, [&] { Step({KEY_C}); },
          [&] { EXPECT_EQ(Player().burstShotsLeft[2], 0); }},
         {"beam streaming", BODY_BEAM, true, [&] { Step({KEY_C}); },
