@@ -124,6 +124,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
     for (const auto& r : rows) {
         for (KeyState state : {KEYS_NONE, KEYS_PRESSED, KEYS_HELD, KEYS_CHARGED}) {
             SCOPED_TRACE(std::to_string(r.kind) + " " + stateNames[state]);
+            ClearShots();  // the launches loaded meshes
             std::memset(shots, 0, sizeof shots);
             Equip(0, r.kind);
             Equip(1, HAND_WEAPON_BLADE);
@@ -140,6 +141,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
                 keys.Step({KEY_Z});
                 Equip(0, r.kind);
                 Model::SetMotion(Arm(0).model, 1);
+                ClearShots();  // the launches loaded meshes
                 std::memset(shots, 0, sizeof shots);
                 UseWith({KEY_Z});
                 break;
@@ -158,6 +160,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
         }
     }
     // A kind the table does not know does nothing at all.
+    ClearShots();  // the launches loaded meshes
     std::memset(shots, 0, sizeof shots);
     Equip(0, 14);
     Model::SetMotion(Arm(0).model, 1);
@@ -193,6 +196,7 @@ TEST_F(HandWeapons, DualAttackUsesBothHandsWithTheFlagsOfTheHandWhoseKeyFired) {
     // Different kinds in the two hands: each hand on its own key.
     Equip(0, HAND_WEAPON_GUN);
     Equip(1, HAND_WEAPON_ENERGY_GUN);
+    ClearShots();  // the launches loaded meshes
     std::memset(shots, 0, sizeof shots);
     UseWith({KEY_Z});
     UseWith({KEY_Z});
@@ -295,6 +299,7 @@ TEST_F(HandWeapons, TheShotgunFiresItsMainShotAndFirstPelletTogether) {
 TEST_F(HandWeapons, EnergyGunsFireOnlyWithAFullGaugeAndAskForTheirEnergy) {
     for (int kind : {HAND_WEAPON_ENERGY_GUN, HAND_WEAPON_ENERGY_GUN_BLADE, HAND_WEAPON_EN_GUN_SHIELD}) {
         SCOPED_TRACE(kind);
+        ClearShots();  // the launches loaded meshes
         std::memset(shots, 0, sizeof shots);
         Equip(0, kind);
         Weapon(0).auxInt2 = 230;
@@ -329,6 +334,7 @@ TEST_F(HandWeapons, EmptyGunsOfOneModeAreDroppedWhenFiredAndTwoModeGunsKept) {
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.kind) + " in arm kind " + std::to_string(r.armKind));
         SampleSounds::Silence();
+        ClearShots();  // the launches loaded meshes
         std::memset(shots, 0, sizeof shots);
         Equip(0, r.kind);
         Weapon(0).auxInt7 = 0;
