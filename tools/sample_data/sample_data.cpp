@@ -5,6 +5,7 @@
 #include "tools/sample_data/arena_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/enemy_models.h"
 #include "tools/sample_data/hud_pictures.h"
 #include "tools/sample_data/machine_effect_files.h"
 #include "tools/sample_data/mission_files.h"
@@ -116,6 +117,7 @@ const std::vector<SampleFile>& SampleFiles() {
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
+        AddEnemyModelFiles(&list);
         AddArenaFiles(&list);
         return list;
     }();
