@@ -15,6 +15,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/shot_meshes.h"
 #include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
@@ -123,6 +124,7 @@ const std::vector<SampleFile>& SampleFiles() {
         AddMissionFiles(&list);
         AddEnemyModelFiles(&list);
         AddArenaFiles(&list);
+        AddShotMeshFiles(&list);
         return list;
     }();
     return files;
