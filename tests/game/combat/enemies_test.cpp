@@ -46,6 +46,7 @@ protected:
         FreeWreckExplosionMeshes();
         std::memset(wreckExplosions, 0, sizeof wreckExplosions);
         nextWreckExplosionIndex = 0;
+        ClearShots();
         std::memset(shots, 0, sizeof shots);
         nextShotIndex[0] = nextShotIndex[1] = 0;
         defeatCount = 0;
@@ -735,7 +736,7 @@ TEST_F(EnemiesTest, BelowFourThousandTheBossFiresBarragesBehindIt) {
     } cases[] = {{4000, 0}, {3999, 5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.armour);
-        std::memset(shots, 0, sizeof shots);
+        ClearShots();
         nextShotIndex[1] = 0;
         boss.armour = c.armour;
         boss.aiCounter = 151;
