@@ -7,28 +7,10 @@
 #include "tests/game/shell/arena_play_fixture.h"
 #include "tools/sample_data/lock_marker.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 namespace {
 
 constexpr uint32_t GREEN = 0xFF00FF00u;
 constexpr uint32_t RED = 0xFFFF0000u;
-
-bool Near(uint32_t a, uint32_t b) {
-    for (int shift : {0, 8, 16}) {
-        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > 8) return false;
-    }
-    return true;
-}
-
-int CountNear(const BackBuffer& b, int x, int y, int w, int h, uint32_t colour) {
-    int count = 0;
-    for (int row = std::max(y, 0); row < std::min(y + h, 480); row++) {
-        for (int col = std::max(x, 0); col < std::min(x + w, 640); col++) count += Near(b.At(col, row), colour);
-    }
-    return count;
-}
 
 class ArenaMeleePlay : public ArenaPlay {
 protected:
