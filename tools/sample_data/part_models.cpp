@@ -170,7 +170,7 @@ std::vector<uint8_t> MakeArm(const PartFile& f, const float colour[3]) {
         {QMD_NO_PARENT, {0, 0, 0}}, {0, {0, -30, 0}}, {1, {0, -20, 0}}, {2, {0, -20, 10}}, {3, {0, 0, 40}},
     };
     // The set's arms are short of a material 3: they stay out of the glow.
-    return MakePartModel({boxes, 2, bones, 5, 10, 16, 0.1f, {colour[0], colour[1], colour[2]}, 3, AddLongArmSwing});
+    return MakePartModel({boxes, 2, bones, 5, 10, 16, 0.1f, {colour[0], colour[1], colour[2]}, 3, FinishArmMotions});
 }
 
 std::vector<uint8_t> MakeBooster(const PartFile& f, const float colour[3]) {
