@@ -48,7 +48,7 @@ bool IsWithin(const float point[3], const float position[3], float reach) {
 // The player's blows reach the opponent only while its mirror slot takes
 // part in the battle, as its shots do.
 bool OpponentWithin(const float point[3], float reach) {
-    return enemies[ENEMY_SLOT_OPPONENT].active != 0 && IsWithin(point, machines[1].position, reach);
+    return enemies[ENEMY_SLOT_OPPONENT].active == 1 && IsWithin(point, machines[1].position, reach);
 }
 
 void ShakeCameraForHit() { cameraShakeCounter = cameraMode == CAMERA_SHAKE ? 2 : 1; }

@@ -64,7 +64,7 @@ void StrikeForPlayer(const PartSlot& weapon, WeaponAction& action, const float p
         PlayMeleeHitSound(weapon.auxInt5);
     }
     // The opponent takes part only while its mirror slot does.
-    if (enemies[ENEMY_SLOT_OPPONENT].active != 0 && IsWithin(point, machines[1].position, OPPONENT_REACH)) {
+    if (enemies[ENEMY_SLOT_OPPONENT].active == 1 && IsWithin(point, machines[1].position, OPPONENT_REACH)) {
         ApplyHitToMachine(SIDE_OPPONENT, weapon.auxInt6, MACHINE_STUN, point[0], point[1], point[2]);
         action.hitSparkFrames = 1;
         player.hitDisplayFrames = 30;
