@@ -4,3 +4,5 @@
 void HandlePlayerSpecialInput() {}
 
 void UseBodySpecial(int, int) {}
+
+void EndBodySpecial(int) {}

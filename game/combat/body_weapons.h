@@ -19,3 +19,7 @@ void HandlePlayerSpecialInput();
 // One update of the body special of the machine at base 0 or 8; runs every
 // update of a living machine, pressed or not, so its timer advances.
 void UseBodySpecial(int base, int pressed);
+// Ends the running special of the machine at base 0 or 8 as its own ending
+// does, when its body breaks; called while the body's typeCode still names
+// the special.
+void EndBodySpecial(int base);

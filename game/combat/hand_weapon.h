@@ -46,6 +46,10 @@ void UseHandWeapon(int base, int hand, int fire, int charged);
 void DropHandWeapon(int base, int hand);
 // The breaking of a shield whose durability is used up.
 void DiscardBrokenHandWeapon(int base, int hand);
+// The pool index of the shield disc the hand holds, or -1. The arm's
+// auxInt2 keeps index + 1 (0 none); an entry that has since hit, ended or
+// been taken by another shot is no disc held.
+int HeldShieldDisc(int base, int hand);
 // Writes the built-in weapon of that type into the hand's weapon slot;
 // returns 1. The hand comes first.
 int ApplyBuiltInHandWeapon(int hand, int base, int type);

@@ -6,9 +6,9 @@ struct Image;
 // The lock box on the 640 by 480 screen, sized from the fire controls of the
 // player's arms and hand weapons.
 struct LockBox {
-    int32_t height;
+    int32_t height;  // left arm + left-hand weapon
     int32_t bottom;
-    int32_t width;
+    int32_t width;  // right arm + right-hand weapon
     int32_t left;
     int32_t top;
     Image* markerImage;  // loaded once for the whole run
@@ -30,3 +30,6 @@ void UpdateLockOn();
 // Projects a world point to the screen; false if it is not in front of the
 // camera.
 bool ProjectWorldToScreen(float x, float y, float z, int* screenX, int* screenY);
+// Frees the marker picture (battle clean-up at shutdown, before the texture
+// cache goes) and forgets it, so a later battle loads it again.
+void FreeLockMarker();

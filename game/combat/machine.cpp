@@ -133,6 +133,10 @@ void InitMachineForBattle(int base) {
     }
     partSlots[base + PART_RIGHT_ARM].auxFloat3 = 0.0f;
     partSlots[base + PART_LEFT_ARM].auxFloat3 = 0.0f;
+    // The guard flag or held disc of the last battle: the loaders never
+    // touch it, and left over it would drain energy and free another shot.
+    partSlots[base + PART_RIGHT_ARM].auxInt2 = 0;
+    partSlots[base + PART_LEFT_ARM].auxInt2 = 0;
 
     LoadEffectObjects(base);
     if (base == SIDE_OPPONENT) SetUpOpponentSenses();

@@ -158,6 +158,10 @@ void DrawKillAnnouncement() {
 
 }  // namespace
 
+void ParkOpponentMachine() {
+    for (int axis = 0; axis < 3; ++axis) machines[1].position[axis] = PARKED_OPPONENT[axis];
+}
+
 void DrawClashGauge() {
     const Machine& player = machines[0];
     if (player.clashFrames <= 0) return;
@@ -240,9 +244,7 @@ int EnterMissionBattle() {
     defeatAnnounced = 0;
     defeatMessageTimer = 0;
     for (int i = 0; i < 10; ++i) StepScript();
-    if (!OpponentTakesPart()) {
-        for (int axis = 0; axis < 3; ++axis) machines[1].position[axis] = PARKED_OPPONENT[axis];
-    }
+    if (!OpponentTakesPart()) ParkOpponentMachine();
     fadeCounter = 0;
     return 1;
 }
@@ -308,5 +310,6 @@ void FreeBattleResources() {
     FreeWreckExplosionMeshes();
     FreeStageMeshes();
     FreeHudTextures();
+    FreeLockMarker();
     ReleaseTextureCache();
 }

@@ -11,6 +11,10 @@ int DrawMissionBattle();
 // holds a cached picture must be freed before.
 void FreeBattleResources();
 
+// Moves the opponent's machine out of the way, where it waits while no rival
+// takes part (the wall contact tests the player against it all the same).
+void ParkOpponentMachine();
+
 // Pieces the arena battle shares.
 // The blade-clash gauge while the player's clash runs.
 void DrawClashGauge();

@@ -200,8 +200,10 @@ std::vector<uint8_t> MakeWeapon(const PartFile& f, const float colour[3]) {
         boxes = {{{0, 0, 25 + 2.0f * (float)(f.variant % 5)}, {6, 8, 30}}, {{0, -12, 0}, {4, 8, 5}}};
         break;
     }
-    // Bone 1 is the muzzle or the blade's point.
-    static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 0, 0}}, {0, {0, 0, 55}}};
+    // Bone 0 is the muzzle or the blade's point (shots leave from it, the
+    // glow sits on it), bone 1 the grip, where a double blade's second glow
+    // sits.
+    static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 0, 55}}, {0, {0, 0, -55}}};
     return MakePartModel({boxes.data(), (int)boxes.size(), bones, 2, 1, 16, 0.0f, {colour[0], colour[1], colour[2]}});
 }
 

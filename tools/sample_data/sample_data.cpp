@@ -6,6 +6,7 @@
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/hud_pictures.h"
+#include "tools/sample_data/lock_marker.h"
 #include "tools/sample_data/machine_effect_files.h"
 #include "tools/sample_data/mission_files.h"
 #include "tools/sample_data/part_models.h"
@@ -113,6 +114,7 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\INTERFACE\\Coment.png", MakeHudMarks},
         {"DATA\\INTERFACE\\InterFace.png", MakeHudFrame},
         {"DATA\\INTERFACE\\Break.png", MakeHudBreakage},
+        {"DATA\\INTERFACE\\Lock.png", MakeLockMarker},
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
