@@ -204,7 +204,11 @@ std::vector<uint8_t> MakeWeapon(const PartFile& f, const float colour[3]) {
     // glow sits on it), bone 1 the grip, where a double blade's second glow
     // sits.
     static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 0, 55}}, {0, {0, 0, -55}}};
-    return MakePartModel({boxes.data(), (int)boxes.size(), bones, 2, 1, 16, 0.0f, {colour[0], colour[1], colour[2]}});
+    // The thrown weapon has no point: it strikes and glows from its blade.
+    static const BoneSpec thrownBones[] = {{QMD_NO_PARENT, {0, 0, 20}}, {0, {0, 0, -20}}};
+    const bool thrown = f.entry->typeCode == HAND_WEAPON_BOOMERANG;
+    return MakePartModel({boxes.data(), (int)boxes.size(), thrown ? thrownBones : bones, 2, 1, 16, 0.0f,
+                          {colour[0], colour[1], colour[2]}});
 }
 
 // The booster's flame: a pointed box, tinted by the booster as it loads. A

@@ -365,6 +365,7 @@ TEST_F(BladeOnOpponent, AClashNeedsASwingingArmBothLevelAndFacing) {
         Model::SetMotion(ArmModel(SIDE_OPPONENT, 1), c.leftMotion);
         ASSERT_EQ(ArmMotion(SIDE_OPPONENT, 0), c.rightMotion);
         ASSERT_EQ(ArmMotion(SIDE_OPPONENT, 1), c.leftMotion);
+        Opponent().stunFrames = 0;
         const int32_t armour = Opponent().armour;
         cameraShakeCounter = 0;
         Strike(c.hand);
@@ -376,8 +377,12 @@ TEST_F(BladeOnOpponent, AClashNeedsASwingingArmBothLevelAndFacing) {
         EXPECT_EQ(Opponent().clashHand, c.opponentHand);
         EXPECT_EQ(Player().clashHand, c.playerHand);
         EXPECT_EQ(cameraShakeCounter, c.clash ? 0 : 1);
+        // A clash does no damage: the clash itself settles it later.
+        EXPECT_EQ(Opponent().stunFrames, c.clash ? 0 : 20);
         if (c.clash) {
             EXPECT_EQ(Opponent().armour, armour);
+        } else {
+            EXPECT_LT(Opponent().armour, armour);
         }
     }
 }
