@@ -2,6 +2,7 @@
 
 #include "engine/qmd_file.h"
 #include "game/combat/machine.h"
+#include "tools/sample_data/body_weapon_files.h"
 #include "platform/math/math3d.h"
 
 #include <cmath>
@@ -215,6 +216,7 @@ void FinishLegsMotions(QmdFile* q) {
         q->frameTable[start + length - 1] = 0x8000;
         q->frameCount = (uint16_t)(start + length);
     }
+    AddLegsPunch(q);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "platform/os/paths.h"
 #include "tools/sample_data/arena_files.h"
+#include "tools/sample_data/body_weapon_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
 #include "tools/sample_data/hud_pictures.h"
@@ -13,6 +14,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/shot_meshes.h"
 #include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
@@ -76,6 +78,7 @@ const std::vector<SampleFile>& SampleFiles() {
         {"DATA\\PLAYER\\BST_1.QMD", MakeBoosterQmd},
         {"DATA\\PLAYER\\WH_RIF2.QMD", MakeWeaponQmd},
         {"DATA\\PLAYER\\Blade.QMD", MakeBladeQmd},
+        {"DATA\\PLAYER\\WH_BL7.QMD", MakeBeamSwordQmd},
         {"DATA\\PLAYER\\Bariar.x", MakeBarrierMesh},
         {"DATA\\PLAYER\\BST2.x", MakeExBoostMesh},
         {"DATA\\PLAYER\\Efect_Bullet.x", MakeMuzzleFlashMesh},
@@ -119,6 +122,7 @@ const std::vector<SampleFile>& SampleFiles() {
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
         AddArenaFiles(&list);
+        AddShotMeshFiles(&list);
         return list;
     }();
     return files;
