@@ -154,6 +154,7 @@ TEST_F(ArenaWeaponsPlay, ARifleLockedOnTheTargetHitsItAndAShieldGuards) {
 
     // Z held: a shot on the first held update, then one every 20.
     const int32_t ammo = Weapon(0).auxInt7;
+    const int32_t armour = machines[1].armour;
     int mostHitFrames = 0, mostKnockback = 0;
     Frames(1, {KEY_Z});
     for (int i = 0; i < 60; i++) {
@@ -167,6 +168,7 @@ TEST_F(ArenaWeaponsPlay, ARifleLockedOnTheTargetHitsItAndAShieldGuards) {
     // target's knock-back.
     EXPECT_GE(mostHitFrames, 29) << "set to 30, the HUD's draw counts it down";
     EXPECT_GE(mostKnockback, 1);
+    EXPECT_LT(machines[1].armour, armour);
 
     // The last shot still flies. Paused, it stands still while the free
     // camera rises behind the machine until the line of fire shows past it.
