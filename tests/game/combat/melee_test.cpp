@@ -116,6 +116,15 @@ protected:
         Model::SetMotion(ArmModel(SIDE_PLAYER, 0), 1);
     }
     PartSlot& Blade() { return Slot(SIDE_PLAYER, PART_RIGHT_WEAPON); }
+    // The right hand's combo back to idle (the record's effect objects stay
+    // with it).
+    void ResetCombo() {
+        WeaponAction& a = Action(0, 0);
+        a.state = 0;
+        a.actionFrames = 0;
+        a.cooldownFrames = 0;
+        a.hitSparkFrames = 0;
+    }
     // One update of the right hand's combo, with Z pressed or not.
     // A press needs the key up before, so a pressing update first lets go.
     void ComboFrame(bool press) {
@@ -126,7 +135,7 @@ protected:
     // A lunge without a target ends by the arm's reach in an update without
     // a press: the first slash alone.
     void FirstSlash() {
-        Action(0, 0) = WeaponAction{};
+        ResetCombo();
         Player().meleeTarget = -1;
         Model::SetMotion(ArmModel(SIDE_PLAYER, 0), 1);
         ComboFrame(true);
@@ -164,7 +173,7 @@ TEST_F(Combo, ALungeThatCostsEnergyNeedsAFullGauge) {
     } cases[] = {{300, false, false}, {0, false, true}, {300, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.cost << " " << c.full);
-        Action(0, 0) = WeaponAction{};
+        ResetCombo();
         Action(0, 0).cooldownFrames = 0;
         Model::SetMotion(ArmModel(SIDE_PLAYER, 0), 1);
         Player().energyRequest = 0;
@@ -256,7 +265,7 @@ TEST_F(Combo, ALungeEndsByTheArmsReachOrAtOnceInTheAirWithoutATarget) {
     EXPECT_LT(Player().displacement[2], 0.0f);
 
     // In the air without a target the slash comes at once.
-    Action(0, 0) = WeaponAction{};
+    ResetCombo();
     Model::SetMotion(ArmModel(SIDE_PLAYER, 0), 1);
     Player().jumpFrames = 5;
     ComboFrame(true);
@@ -276,7 +285,7 @@ TEST_F(Combo, ALungeStartingOnItsTargetSlashesWithoutPulling) {
         EXPECT_EQ(axis, 0.0f);
     }
     // Also in the air, where the pull has a vertical part.
-    Action(0, 0) = WeaponAction{};
+    ResetCombo();
     Model::SetMotion(ArmModel(SIDE_PLAYER, 0), 1);
     Player().jumpFrames = 5;
     ComboFrame(true);
