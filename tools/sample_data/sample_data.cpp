@@ -6,6 +6,7 @@
 #include "tools/sample_data/body_weapon_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/enemy_models.h"
 #include "tools/sample_data/hud_pictures.h"
 #include "tools/sample_data/lock_marker.h"
 #include "tools/sample_data/machine_effect_files.h"
@@ -121,6 +122,7 @@ const std::vector<SampleFile>& SampleFiles() {
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
+        AddEnemyModelFiles(&list);
         AddArenaFiles(&list);
         AddShotMeshFiles(&list);
         return list;

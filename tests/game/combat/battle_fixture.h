@@ -71,6 +71,7 @@ inline void ResetBattleGlobals() {
     opponentPersonality = OpponentPersonality{};
     opponentRosterIndex = OPPONENT_NOT_SET_UP;
     std::memset(lockedTargetVelocity, 0, sizeof lockedTargetVelocity);
+    ClearShots();  // the meshes of the shots a test fired
     std::memset(shots, 0, sizeof shots);
     fadeCounter = 0;
     FreeMessageWindowPictures();
