@@ -65,6 +65,13 @@ TEST_F(ArmSwing, OneSwingHitsEveryEnemyInReachOnceThenItsWindowCloses) {
     EXPECT_EQ(Player().swingFrames[0], 40);
     EXPECT_EQ(Player().hitDisplayFrames, 30);
     EXPECT_TRUE(SampleSounds::Playing(SOUND_HIT2));
+    // The arm's attack and the hand slot's bonus, with the fist's short stun.
+    const int32_t damage = Slot(SIDE_PLAYER, PART_RIGHT_ARM).auxInt6 + Slot(SIDE_PLAYER, PART_RIGHT_WEAPON).auxInt1;
+    ASSERT_GT(damage, 0);
+    EXPECT_EQ(enemies[0].armour, 100000 - damage);
+    EXPECT_EQ(enemies[4].armour, 100000 - damage);
+    EXPECT_EQ(enemies[7].armour, 100000);
+    EXPECT_EQ(enemies[0].stunFrames, 1);
     // The arm is still in its swing, but the window is shut.
     ASSERT_EQ(ArmMotion(SIDE_PLAYER, 0), 9);
     EXPECT_FALSE(SwingFrameAtFist());

@@ -183,6 +183,39 @@ TEST_F(ThrownWeapon, ItStrikesEnemiesAndTheOpponentOnlyWhileItTakesPart) {
     }
 }
 
+TEST_F(ThrownWeapon, EachEnemyInItsRadiusIsHitOncePerStun) {
+    LockEnemyAt(0.0f, 1.0f, -15.0f);
+    ThrowHandWeapon(SIDE_PLAYER, 0);
+    Fly();
+    // Two enemies ride along on the blade's point, one beyond its radius.
+    auto follow = [&] {
+        const Vector3 t = BladePoint(Weapon().model, 0);
+        const float offsets[][2] = {{3, 0.0f}, {5, 1.5f}, {6, 2.5f}};
+        for (const auto& o : offsets) {
+            Enemy& e = enemies[(int)o[0]];
+            e.position[0] = t.x + o[1];
+            e.position[1] = t.y;
+            e.position[2] = t.z;
+        }
+    };
+    for (int slot : {3, 5, 6}) PlaceEnemy(slot, 0.0f, -100.0f, 0.0f);
+    follow();
+    const int32_t attack = Weapon().auxInt6;
+    for (int update = 0; update < 8; update++) {
+        Fly();
+        follow();
+    }
+    EXPECT_EQ(enemies[3].armour, 100000 - attack);
+    EXPECT_EQ(enemies[5].armour, 100000 - attack);
+    EXPECT_EQ(enemies[6].armour, 100000);
+    EXPECT_EQ(enemies[3].stunFrames, 10);
+    // Once its stun has run down the weapon strikes it again.
+    enemies[3].stunFrames = 1;
+    Fly();
+    EXPECT_EQ(enemies[3].armour, 100000 - 2 * attack);
+    EXPECT_EQ(enemies[5].armour, 100000 - attack);
+}
+
 TEST_F(ThrownWeapon, TheOpponentsWeaponStrikesThePlayerButNotInTheUpdateOfItsCatch) {
     Weapon(SIDE_OPPONENT).selectedId = BOOMERANG_ENTRY;
     LoadRightWeaponPart(SIDE_OPPONENT);
