@@ -20,6 +20,7 @@
 #include "game/parts/legs.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/sound_table.h"
+#include "platform/math/saturate.h"
 #include "platform/os/game_rand.h"
 
 namespace {
@@ -48,8 +49,10 @@ enum {
 // Body shots use entries 0-19 of the side's pool.
 constexpr int BODY_SHOT_LAST = 19;
 
-constexpr int SPECIAL_MATERIALS = 2;
+// The cloak fades the paint materials of the parts (0-2) and of the special
+// model (0-1).
 constexpr int PART_MATERIALS = 3;
+constexpr int SPECIAL_MATERIALS = 2;
 
 bool IsHeld(int button) { return GetButton((uint8_t)button) == BUTTON_STATE_HELD; }
 bool IsPressed(int button) { return GetButton((uint8_t)button) == BUTTON_STATE_PRESSED; }
@@ -537,7 +540,7 @@ void FireBodyWeapon(int base) {
     case BODY_RABBIT:
         if (!IsGaugeFull(machine)) break;
         machine.energyRequest += body.powerUse;
-        weaponActions[SideOfBase(base)][2].stateCounter = (int32_t)body.auxFloat3;
+        weaponActions[SideOfBase(base)][2].stateCounter = SaturateToInt(body.auxFloat3);
         body.auxInt7 -= 1;
         break;
     default:
@@ -587,7 +590,7 @@ void UpdateMissileSalvo(int base, PartSlot* body, Model* launcher) {
     machine.burstTimer[2] -= 1;
     if (machine.burstTimer[2] >= 0) return;
     machine.burstShotsLeft[2] -= 1;
-    machine.burstTimer[2] = (int32_t)body->auxFloat2;
+    machine.burstTimer[2] = SaturateToInt(body->auxFloat2);
     const Vector3 from = BoneWorldPosition(launcher, 0);
     int index;
     Shot& shot = NextBodyShot(base, &index);

@@ -133,6 +133,9 @@ int SpawnHandShot(int base, int hand) {
         shot.damage = weapon.auxInt6;
     }
     shot.range = weapon.auxFloat4;
+    // The entry may still hold the distance of the shot it overwrites; a
+    // shield disc of range 2 would end the moment it was raised.
+    shot.travelled = 0.0f;
     shot.kind = weapon.auxInt5;
     shot.state = SHOT_STATE_REQUESTED;
     Matrix muzzle;

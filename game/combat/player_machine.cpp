@@ -173,4 +173,6 @@ void FreeMachineEffects() {
         FreeModel(slot.model);
         slot.model = nullptr;
     }
+    // The meshes both sides' shots still hold.
+    ClearShots();
 }

@@ -5,6 +5,25 @@ struct Mesh;
 
 // The projectiles of both sides: two fixed pools of 50, side 0 the player's
 // shots, side 1 those of the mission enemies and the opponent machine.
+//
+// Conventions every firer and reader relies on:
+// - Positions are world units, angles radians, times 16 ms updates. An entry
+//   moves by velocity x 0.5 every update, in whatever state it is; a free
+//   entry goes on moving unseen and untested until it is used again.
+// - Firing: take the entry by the side's index rule (hand shots, bit lasers
+//   and enemy shots: nextShotIndex + 1, wrapped to 0 at 50; body weapons:
+//   wrapped to 0 above 19), write position, yaw, damage, range, kind (a
+//   ShotKind) and state SHOT_STATE_REQUESTED, call LaunchShot, then write
+//   pitch and target and call AimShot. The entry is overwritten whatever it
+//   held; there is no search for a free one.
+// - kind is the firer's ShotKind until LaunchShot and the ShotGuidance after.
+// - targetSlot is -1 for none, 0-9 an enemy slot, 10 the opponent; the homing
+//   kinds copy the player's lockTarget at launch, on either side. A player
+//   shot whose slot is not an active one steers to its stored target.
+// - Each entry owns its mesh (null when the file could not be read): it keeps
+//   it from launch to launch while the kind's mesh type stays, ClearShots and
+//   the shutdown free it. The tint of a kind lives in the ambient colour of
+//   material 0 of that mesh.
 
 enum ShotState {
     SHOT_STATE_FREE = 0,
@@ -58,28 +77,33 @@ enum ShotKind {
     SHOT_DISC_YELLOW = 15,
     SHOT_SMALL_LASER = 16,
     SHOT_DIRECT_MISSILE = 17,
+    SHOT_KIND_COUNT = 18,
 };
 
 struct Shot {
     float position[3];
+    // The mesh's rotation; yaw is also the heading the guidance turns.
     float pitch;
     float yaw;
     float roll;
     float velocity[3];
-    float target[3];
+    float target[3];  // the aim point
+    // Set by the kind; scales the velocity AimShot and the guidance compute.
     float speed;
     int32_t state;
     int32_t targetSlot;
     Mesh* mesh;
+    // The blast's power at a hit or at the stage, and the victim's knock-back
+    // frames.
     float power;
-    float travelled;
+    float travelled;  // grows by speed x 0.5 an update; the shot ends past range
     // Before the launch the shot's kind as the firer wrote it; after it the
     // ShotGuidance.
     int32_t kind;
     float range;
     int32_t damage;
     float scale;
-    int16_t meshType;
+    int16_t meshType;  // the ShotMeshType of mesh
 };
 
 enum { SHOT_POOL_SIZE = 50 };
@@ -89,16 +113,24 @@ extern Shot shots[2][SHOT_POOL_SIZE];
 // and enemies).
 extern int nextShotIndex[2];
 
-// Frees every entry of both pools (the battle entries).
+// Frees every entry of both pools and the meshes they hold (the battle
+// entries and the shutdown).
 void ClearShots();
 // Sets up a requested entry by the ShotKind its firer wrote.
 void LaunchShot(int side, int index);
 // Scatters the entry's target by the spread and aims its velocity at it.
 void AimShot(int side, int index, float spread);
+// One update of both pools: guidance, hits on the other side, interception,
+// range, the stage, and the move.
 void UpdateShots();
+// Draws every entry that is not free.
 void DrawShots();
 // Guidance steps of UpdateShots.
 void UpdateHomingMissile(int side, int index, int direct);
 void UpdateBitDrone(int side, int index);
-// Sets every shot of the enemy side's pool free (a new stage).
+// Sets every shot of the enemy side's pool free (a new stage); the meshes
+// stay with their entries.
 void FreeEnemyShots();
+// Nothing to prepare: the pools are static and ClearShots empties them at
+// each battle entry. Nothing calls it.
+void InitShots();

@@ -465,6 +465,7 @@ private:
     bool CreatePipeline();
     void DestroyPipeline(bool contextCurrent);
     void ApplyState(uint32_t fvf);
+    void UseProgramFor(uint32_t key);
     void Upload(GfxTexture* texture, const GfxRect& rect);
     int32_t Draw(GfxPrimitive primitive, uint32_t primitiveCount, uint32_t vertexCount, const void* indices,
                  int32_t indexFormat, const void* vertices, uint32_t stride, uint32_t fvf);

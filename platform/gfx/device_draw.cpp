@@ -1,5 +1,5 @@
-// The emulated fixed-function state and the one shader program that draws
-// with it.
+// The emulated fixed-function state and the shader that draws with it, one
+// program of it for each combination of the fragment switches in use.
 #include "platform/gfx/device.h"
 
 #include <SDL.h>
@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,6 +128,11 @@ void main() {
 }
 )";
 
+// The fragment shader's switches (texture, shading, the stage operations,
+// the alpha test and fog) are constants of each program rather than
+// uniforms: a software rasteriser runs every branch of a uniform test for
+// every pixel, so one program per combination draws several times faster.
+// FragmentSettings writes them in front of this source.
 const char* const fragmentShaderSource = R"(in vec4 vColour;
 flat in vec4 vColourFlat;
 in vec2 vTexCoord;
@@ -132,15 +140,7 @@ in float vFog;
 in float vDepth;
 
 uniform sampler2D uTexture;
-uniform bool uHasTexture;
-uniform bool uFlat;
-uniform ivec3 uColourStage;
-uniform ivec3 uAlphaStage;
-uniform bool uAlphaTest;
-uniform int uAlphaFunc;
 uniform float uAlphaRef;
-uniform bool uFogOn;
-uniform int uTableFog;
 uniform vec3 uFogColour;
 
 out vec4 fragColour;
@@ -358,7 +358,26 @@ void StreamInto(GLenum target, size_t offset, size_t bytes, const void* data) {
 }  // namespace
 
 struct GfxDevice::Pipeline {
-    GLuint program = 0;
+    struct Uniforms {
+        GLint pretransformed, screen, pixelOffset, clipOffset, worldView, projection, normalMatrix, normalize, hasNormal,
+            hasDiffuse, lighting, ambient, materialDiffuse, materialAmbient, materialEmissive, vertexSources,
+            lightCount, lightPosition, lightDirection, lightDiffuse, lightAmbient, lightAttenuation, vertexFog,
+            fogParams, texture, alphaRef, fogColour;
+    };
+    // One linked program per combination of the fragment switches, made when
+    // a draw first needs it. Uniform values belong to a program, so each
+    // one notes the uniform groups that changed while others drew.
+    struct Program {
+        uint32_t key;
+        GLuint name;
+        Uniforms u;
+        uint32_t stale;
+    };
+    static bool Link(GLuint vertexShader, uint32_t key, Program* out);
+
+    GLuint vertexShader = 0;
+    std::vector<Program> programs;
+    int current = -1;
     GLuint vao = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
@@ -375,21 +394,15 @@ struct GfxDevice::Pipeline {
     uint32_t layoutStride = 0;
     int pretransformed = -1, hasNormal = -1, hasDiffuse = -1;
 
-    struct {
-        GLint pretransformed, screen, pixelOffset, clipOffset, worldView, projection, normalMatrix, normalize, hasNormal,
-            hasDiffuse, lighting, ambient, materialDiffuse, materialAmbient, materialEmissive, vertexSources,
-            lightCount, lightPosition, lightDirection, lightDiffuse, lightAmbient, lightAttenuation, vertexFog,
-            fogParams, texture, hasTexture, flat, colourStage, alphaStage, alphaTest, alphaFunc, alphaRef, fogOn,
-            tableFog, fogColour;
-    } u;
+    Uniforms u{};  // the current program's locations
 };
 
 namespace {
 
-GLuint CompileShader(GLenum type, const char* source) {
+GLuint CompileShader(GLenum type, const char* settings, const char* source) {
     GLuint shader = glCreateShader(type);
-    const char* sources[2] = {shaderPrelude, source};
-    glShaderSource(shader, 2, sources, nullptr);
+    const char* sources[3] = {shaderPrelude, settings, source};
+    glShaderSource(shader, 3, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -401,6 +414,61 @@ GLuint CompileShader(GLenum type, const char* source) {
         return 0;
     }
     return shader;
+}
+
+// The uniform groups: what a program must be sent again after others drew.
+constexpr uint32_t UNIFORM_GROUPS = DIRTY_VIEWPORT | DIRTY_TRANSFORM | DIRTY_LIGHTS | DIRTY_MATERIAL | DIRTY_LIGHTING |
+                                    DIRTY_FOG | DIRTY_STAGE | DIRTY_TEXTURE | DIRTY_ALPHA_TEST;
+
+// Table fog wins over vertex fog; a mode past FOG_LINEAR is no fog.
+void FogModes(const uint32_t* rs, uint32_t* table, uint32_t* vertex) {
+    bool on = rs[RS_FOGENABLE] != 0;
+    *table = on && rs[RS_FOGTABLEMODE] <= FOG_LINEAR ? rs[RS_FOGTABLEMODE] : FOG_NONE;
+    *vertex = on && *table == FOG_NONE && rs[RS_FOGVERTEXMODE] <= FOG_LINEAR ? rs[RS_FOGVERTEXMODE] : FOG_NONE;
+}
+
+// The fragment switches of the state, packed: only what changes the
+// shader's result goes in, so equal results share a program. Operations
+// past TOP_ADD pass the colour on, as do arguments other than the texture,
+// and alpha functions outside 1-7 always pass.
+uint32_t FragmentKey(const GfxDeviceState& s) {
+    const uint32_t* rs = s.renderStates;
+    const uint32_t* ts = s.stageStates;
+    auto op = [](uint32_t o) { return o >= 1 && o <= 7 ? o : 0u; };
+    auto texel = [](uint32_t a) { return a == TA_TEXTURE ? 1u : 0u; };
+    uint32_t table, vertex;
+    FogModes(rs, &table, &vertex);
+    const bool fog = table != FOG_NONE || vertex != FOG_NONE;
+    const bool alphaTest = rs[RS_ALPHATESTENABLE] != 0;
+    uint32_t key = 0;
+    key |= (s.texture && s.texture->Name()) ? 1u : 0u;
+    key |= (rs[RS_SHADEMODE] == SHADE_FLAT ? 1u : 0u) << 1;
+    key |= op(ts[TSS_COLOROP]) << 2 | texel(ts[TSS_COLORARG1]) << 5 | texel(ts[TSS_COLORARG2]) << 6;
+    key |= op(ts[TSS_ALPHAOP]) << 7 | texel(ts[TSS_ALPHAARG1]) << 10 | texel(ts[TSS_ALPHAARG2]) << 11;
+    key |= (alphaTest ? 1u : 0u) << 12;
+    key |= (alphaTest ? op(rs[RS_ALPHAFUNC]) : 0u) << 13;  // CMP_ALWAYS passes as 0 does
+    key |= (fog ? 1u : 0u) << 16;
+    key |= (fog ? table : 0u) << 17;
+    return key;
+}
+
+// The key's switches as the constants the fragment source reads.
+std::string FragmentSettings(uint32_t key) {
+    auto flag = [&](int bit) { return (key >> bit) & 1u ? "true" : "false"; };
+    auto arg = [&](int bit) { return (key >> bit) & 1u ? 2u : 1u; };
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "const bool uHasTexture = %s;\n"
+                  "const bool uFlat = %s;\n"
+                  "const ivec3 uColourStage = ivec3(%u, %u, %u);\n"
+                  "const ivec3 uAlphaStage = ivec3(%u, %u, %u);\n"
+                  "const bool uAlphaTest = %s;\n"
+                  "const int uAlphaFunc = %u;\n"
+                  "const bool uFogOn = %s;\n"
+                  "const int uTableFog = %u;\n",
+                  flag(0), flag(1), (key >> 2) & 7u, arg(5), arg(6), (key >> 7) & 7u, arg(10), arg(11), flag(12),
+                  (key >> 13) & 7u, flag(16), (key >> 17) & 3u);
+    return text;
 }
 
 void DefaultState(GfxDeviceState* s, int width, int height) {
@@ -459,68 +527,74 @@ void DefaultState(GfxDeviceState* s, int width, int height) {
 
 }  // namespace
 
+bool GfxDevice::Pipeline::Link(GLuint vertexShader, uint32_t key, Program* out) {
+    const std::string settings = FragmentSettings(key);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, settings.c_str(), fragmentShaderSource);
+    if (!fs) return false;
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDetachShader(program, vertexShader);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "shader program: %s", log);
+        glDeleteProgram(program);
+        return false;
+    }
+    glUseProgram(program);
+    auto at = [&](const char* name) { return glGetUniformLocation(program, name); };
+    Uniforms& u = out->u;
+    u.pretransformed = at("uPretransformed");
+    u.screen = at("uScreen");
+    u.pixelOffset = at("uPixelOffset");
+    u.clipOffset = at("uClipOffset");
+    u.worldView = at("uWorldView");
+    u.projection = at("uProjection");
+    u.normalMatrix = at("uNormalMatrix");
+    u.normalize = at("uNormalize");
+    u.hasNormal = at("uHasNormal");
+    u.hasDiffuse = at("uHasDiffuse");
+    u.lighting = at("uLighting");
+    u.ambient = at("uAmbient");
+    u.materialDiffuse = at("uMaterialDiffuse");
+    u.materialAmbient = at("uMaterialAmbient");
+    u.materialEmissive = at("uMaterialEmissive");
+    u.vertexSources = at("uVertexSources");
+    u.lightCount = at("uLightCount");
+    u.lightPosition = at("uLightPosition");
+    u.lightDirection = at("uLightDirection");
+    u.lightDiffuse = at("uLightDiffuse");
+    u.lightAmbient = at("uLightAmbient");
+    u.lightAttenuation = at("uLightAttenuation");
+    u.vertexFog = at("uVertexFog");
+    u.fogParams = at("uFogParams");
+    u.texture = at("uTexture");
+    u.alphaRef = at("uAlphaRef");
+    u.fogColour = at("uFogColour");
+    glUniform1i(u.texture, 0);
+    out->key = key;
+    out->name = program;
+    out->stale = UNIFORM_GROUPS;
+    return true;
+}
+
 bool GfxDevice::CreatePipeline() {
     pipeline = new Pipeline;
     Pipeline& p = *pipeline;
-    GLuint vs = CompileShader(GL_VERTEX_SHADER, vertexShaderSource);
-    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragmentShaderSource);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
-        return false;
-    }
-    p.program = glCreateProgram();
-    glAttachShader(p.program, vs);
-    glAttachShader(p.program, fs);
-    glLinkProgram(p.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(p.program, sizeof log, nullptr, log);
-        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "shader program: %s", log);
-        return false;
-    }
-    glUseProgram(p.program);
-    auto at = [&](const char* name) { return glGetUniformLocation(p.program, name); };
-    p.u.pretransformed = at("uPretransformed");
-    p.u.screen = at("uScreen");
-    p.u.pixelOffset = at("uPixelOffset");
-    p.u.clipOffset = at("uClipOffset");
-    p.u.worldView = at("uWorldView");
-    p.u.projection = at("uProjection");
-    p.u.normalMatrix = at("uNormalMatrix");
-    p.u.normalize = at("uNormalize");
-    p.u.hasNormal = at("uHasNormal");
-    p.u.hasDiffuse = at("uHasDiffuse");
-    p.u.lighting = at("uLighting");
-    p.u.ambient = at("uAmbient");
-    p.u.materialDiffuse = at("uMaterialDiffuse");
-    p.u.materialAmbient = at("uMaterialAmbient");
-    p.u.materialEmissive = at("uMaterialEmissive");
-    p.u.vertexSources = at("uVertexSources");
-    p.u.lightCount = at("uLightCount");
-    p.u.lightPosition = at("uLightPosition");
-    p.u.lightDirection = at("uLightDirection");
-    p.u.lightDiffuse = at("uLightDiffuse");
-    p.u.lightAmbient = at("uLightAmbient");
-    p.u.lightAttenuation = at("uLightAttenuation");
-    p.u.vertexFog = at("uVertexFog");
-    p.u.fogParams = at("uFogParams");
-    p.u.texture = at("uTexture");
-    p.u.hasTexture = at("uHasTexture");
-    p.u.flat = at("uFlat");
-    p.u.colourStage = at("uColourStage");
-    p.u.alphaStage = at("uAlphaStage");
-    p.u.alphaTest = at("uAlphaTest");
-    p.u.alphaFunc = at("uAlphaFunc");
-    p.u.alphaRef = at("uAlphaRef");
-    p.u.fogOn = at("uFogOn");
-    p.u.tableFog = at("uTableFog");
-    p.u.fogColour = at("uFogColour");
-    glUniform1i(p.u.texture, 0);
+    p.vertexShader = CompileShader(GL_VERTEX_SHADER, "", vertexShaderSource);
+    if (!p.vertexShader) return false;
+    // The program of the starting state proves the sources at once.
+    DefaultState(&state, width, height);
+    Pipeline::Program first{};
+    if (!Pipeline::Link(p.vertexShader, FragmentKey(state), &first)) return false;
+    p.programs.push_back(first);
+    p.current = 0;
+    p.u = first.u;
 
     glGenVertexArrays(1, &p.vao);
     glBindVertexArray(p.vao);
@@ -560,7 +634,8 @@ void GfxDevice::DestroyPipeline(bool contextCurrent) {
     if (!pipeline) return;
     Pipeline& p = *pipeline;
     if (contextCurrent) {
-        if (p.program) glDeleteProgram(p.program);
+        for (const Pipeline::Program& program : p.programs) glDeleteProgram(program.name);
+        if (p.vertexShader) glDeleteShader(p.vertexShader);
         if (p.vao) glDeleteVertexArrays(1, &p.vao);
         if (p.vertexBuffer) glDeleteBuffers(1, &p.vertexBuffer);
         if (p.indexBuffer) glDeleteBuffers(1, &p.indexBuffer);
@@ -698,14 +773,41 @@ void GfxDevice::ForgetGlState() {
     p.rebind = true;
 }
 
+void GfxDevice::UseProgramFor(uint32_t key) {
+    Pipeline& p = *pipeline;
+    int found = -1;
+    for (size_t i = 0; i < p.programs.size(); ++i) {
+        if (p.programs[i].key == key) found = (int)i;
+    }
+    if (found < 0) {
+        Pipeline::Program made{};
+        // A program that fails to build leaves the current one drawing.
+        if (!Pipeline::Link(p.vertexShader, key, &made)) {
+            glUseProgram(p.programs[p.current].name);
+            return;
+        }
+        p.programs.push_back(made);
+        found = (int)p.programs.size() - 1;
+    }
+    p.current = found;
+    Pipeline::Program& program = p.programs[found];
+    glUseProgram(program.name);
+    p.u = program.u;
+    dirty |= program.stale;
+    program.stale = 0;
+    p.pretransformed = p.hasNormal = p.hasDiffuse = -1;
+}
+
 void GfxDevice::ApplyState(uint32_t fvf) {
     Pipeline& p = *pipeline;
     const uint32_t* rs = state.renderStates;
     const uint32_t* ts = state.stageStates;
 
+    const uint32_t key = FragmentKey(state);
+    if (p.programs[p.current].key != key) UseProgramFor(key);
     if (p.rebind) {
         p.rebind = false;
-        glUseProgram(p.program);
+        glUseProgram(p.programs[p.current].name);
         glBindVertexArray(p.vao);
         glBindBuffer(GL_ARRAY_BUFFER, p.vertexBuffer);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.indexBuffer);
@@ -838,20 +940,13 @@ void GfxDevice::ApplyState(uint32_t fvf) {
         glUniform1i(p.u.normalize, rs[RS_NORMALIZENORMALS] ? 1 : 0);
     }
     if (dirty & DIRTY_FOG) {
-        bool on = rs[RS_FOGENABLE] != 0;
-        uint32_t table = on && rs[RS_FOGTABLEMODE] <= FOG_LINEAR ? rs[RS_FOGTABLEMODE] : FOG_NONE;
-        uint32_t vertex = on && table == FOG_NONE && rs[RS_FOGVERTEXMODE] <= FOG_LINEAR ? rs[RS_FOGVERTEXMODE] : FOG_NONE;
-        glUniform1i(p.u.fogOn, table != FOG_NONE || vertex != FOG_NONE);
-        glUniform1i(p.u.tableFog, (int)table);
+        uint32_t table, vertex;
+        FogModes(rs, &table, &vertex);
         glUniform1i(p.u.vertexFog, (int)vertex);
         glUniform3f(p.u.fogParams, StateToFloat(rs[RS_FOGSTART]), StateToFloat(rs[RS_FOGEND]),
                     StateToFloat(rs[RS_FOGDENSITY]));
         GfxColour c = ColourOf(rs[RS_FOGCOLOR]);
         glUniform3f(p.u.fogColour, c.r, c.g, c.b);
-    }
-    if (dirty & DIRTY_STAGE) {
-        glUniform3i(p.u.colourStage, (int)ts[TSS_COLOROP], (int)ts[TSS_COLORARG1], (int)ts[TSS_COLORARG2]);
-        glUniform3i(p.u.alphaStage, (int)ts[TSS_ALPHAOP], (int)ts[TSS_ALPHAARG1], (int)ts[TSS_ALPHAARG2]);
     }
     if (dirty & DIRTY_SAMPLER) {
         bool linearMag = ts[TSS_MAGFILTER] >= TEXF_LINEAR;
@@ -864,13 +959,16 @@ void GfxDevice::ApplyState(uint32_t fvf) {
     if (dirty & DIRTY_TEXTURE) {
         GLuint name = state.texture ? state.texture->name : 0;
         glBindTexture(GL_TEXTURE_2D, name);
-        glUniform1i(p.u.hasTexture, name != 0);
     }
     if (dirty & DIRTY_ALPHA_TEST) {
-        glUniform1i(p.u.flat, rs[RS_SHADEMODE] == SHADE_FLAT);
-        glUniform1i(p.u.alphaTest, rs[RS_ALPHATESTENABLE] ? 1 : 0);
-        glUniform1i(p.u.alphaFunc, (int)rs[RS_ALPHAFUNC]);
         glUniform1f(p.u.alphaRef, (float)(rs[RS_ALPHAREF] & 0xFF));
+    }
+    // What this program was sent, the others have yet to receive.
+    const uint32_t sent = dirty & UNIFORM_GROUPS;
+    if (sent) {
+        for (size_t i = 0; i < p.programs.size(); ++i) {
+            if ((int)i != p.current) p.programs[i].stale |= sent;
+        }
     }
     dirty = 0;
 

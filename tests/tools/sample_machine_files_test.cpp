@@ -38,13 +38,15 @@ TEST(SampleMachineFiles, LegsMotionsTheMachineWaitsOnEndInStanding) {
         std::vector<uint8_t> bytes = file->make();
         std::unique_ptr<QmdFile> image(new QmdFile);
         ASSERT_TRUE(DecodeQmdFile(image.get(), bytes.data(), bytes.size(), file->gameName));
-        for (int motion : {LEGS_STEP_SLIDE, LEGS_SIDE_SLIDE, LEGS_HARD_LANDING, LEGS_THROW, LEGS_RISE}) {
+        for (int motion : {LEGS_STEP_SLIDE, LEGS_SIDE_SLIDE, LEGS_HARD_LANDING, LEGS_THROW, LEGS_RISE, LEGS_PUNCH}) {
             SCOPED_TRACE(motion);
             ASSERT_NE(image->motionStart[motion], 0xFFFF);
             const MotionEnd end = EndOfMotion(image.get(), motion);
             EXPECT_EQ(end.word, 0x8000);  // on to motion 0
             // A slide pushes the machine for 20 updates and must last them.
             if (motion == LEGS_STEP_SLIDE || motion == LEGS_SIDE_SLIDE) EXPECT_GE(end.frames, 20);
+            // The fist is live until the punch's 39th update.
+            if (motion == LEGS_PUNCH) EXPECT_GE(end.frames, 40);
         }
         // Standing, walking and the air pose still loop.
         for (int motion : {LEGS_IDLE, LEGS_WALK, LEGS_AIR, LEGS_KNEEL}) {
@@ -65,4 +67,17 @@ TEST(SampleMachineFiles, EffectMeshesHaveAMaterialToTint) {
         EXPECT_GE(mesh.positions.size(), 6u);
         EXPECT_GE(mesh.materials.size(), 1u);
     }
+}
+
+TEST(SampleMachineFiles, TheBeamSwordIsABladeOnTwoBonesWithThreePaintAreas) {
+    const SampleFile* file = FindSampleFile("DATA\\PLAYER\\WH_BL7.QMD");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes = file->make();
+    std::unique_ptr<QmdFile> image(new QmdFile);
+    ASSERT_TRUE(DecodeQmdFile(image.get(), bytes.data(), bytes.size(), file->gameName));
+    EXPECT_EQ(image->boneCount, 2);
+    EXPECT_NE(image->motionStart[0], 0xFFFF);
+    EXPECT_EQ(image->materialCount, 3);
+    EXPECT_GT(image->faceCount, 0);
+    FreeQmdFile(image.get());
 }

@@ -1,8 +1,6 @@
 #include "tools/sample_data/mission_files.h"
 
-#include "engine/qmd_file.h"
 #include "platform/os/sjis.h"
-#include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
 #include "tools/sample_data/stage_files.h"
 #include "tools/sample_data/xfile_writer.h"
@@ -67,8 +65,9 @@ const SampleScript sampleScripts[] = {
 #FOG xFF606878
 #PLAYERSET 0 0 0 1 16 0
 #ENEMYSET -1 1 -10 1 -15 0
-#ENEMYSET -1 1 10 1 -15 0
-#ENEMYSET -1 1 0 1 -17 0
+#ENEMYSET -1 3 10 1 -15 0
+#ENEMYSET -1 2 0 6 -17 0
+#TARGETSET 2
 #TARGETNUM 3
 #BGM -1
 #BGM 1
@@ -390,33 +389,6 @@ void AddScripts(std::vector<SampleFile>* files, std::integer_sequence<int, N...>
      ...);
 }
 
-// Enemy models in the game's hundredths: seven bones (shots leave from
-// bones 5 and 6) and the sixteen motions the enemies' rules switch between.
-const BoneSpec ENEMY_BONES[7] = {
-    {QMD_NO_PARENT, {0, 0, 0}}, {0, {-40, 30, 0}}, {0, {40, 30, 0}}, {0, {0, 60, 0}},
-    {3, {-30, 20, 30}},         {3, {0, 20, 50}},  {3, {30, 20, 30}},
-};
-
-std::vector<uint8_t> MakeSpiderQmd() {
-    static const Box boxes[] = {{{0, 40, 0}, {35, 15, 45}}, {{-45, 15, 0}, {10, 15, 40}}, {{45, 15, 0}, {10, 15, 40}}};
-    return MakeModel({boxes, 3, ENEMY_BONES, 7, 16, 16, 0.1f, {0.5f, 0.5f, 0.55f}});
-}
-
-std::vector<uint8_t> MakeHelicopterQmd() {
-    static const Box boxes[] = {{{0, 40, 0}, {20, 20, 50}}, {{0, 65, 0}, {70, 2, 6}}, {{0, 45, -60}, {5, 10, 20}}};
-    return MakeModel({boxes, 3, ENEMY_BONES, 7, 16, 16, 0.05f, {0.45f, 0.55f, 0.45f}});
-}
-
-std::vector<uint8_t> MakeWalkerQmd() {
-    static const Box boxes[] = {{{0, 110, 0}, {35, 30, 25}}, {{-20, 40, 0}, {10, 40, 12}}, {{20, 40, 0}, {10, 40, 12}}};
-    return MakeModel({boxes, 3, ENEMY_BONES, 7, 16, 16, 0.1f, {0.6f, 0.55f, 0.5f}});
-}
-
-std::vector<uint8_t> MakeBossQmd() {
-    static const Box boxes[] = {{{0, 40, 0}, {60, 30, 60}}, {{-70, 40, 0}, {15, 50, 15}}, {{70, 40, 0}, {15, 50, 15}}};
-    return MakeModel({boxes, 3, ENEMY_BONES, 7, 16, 16, 0.05f, {0.6f, 0.3f, 0.3f}});
-}
-
 // The demo's carrier: a long hull with a bridge, lit by its material only.
 std::vector<uint8_t> MakeCarrierMesh() {
     XFileWriter w;
@@ -465,10 +437,6 @@ void AddMissionFiles(std::vector<SampleFile>* files) {
                                     {"DATA\\STAGE\\map_obj03.x", MakeStageObjectMesh},
                                     {"DATA\\BG\\map_sky02.x", MakeSkyMesh},
                                     {"DATA\\BG\\map_sky03.x", MakeSkyMesh},
-                                    {"DATA\\ENEMY\\Spider.QMD", MakeSpiderQmd},
-                                    {"DATA\\ENEMY\\Heri.QMD", MakeHelicopterQmd},
-                                    {"DATA\\ENEMY\\Vix.QMD", MakeWalkerQmd},
-                                    {"DATA\\ENEMY\\Bitter.QMD", MakeBossQmd},
                                     {"DATA\\BG\\Carrier.x", MakeCarrierMesh},
                                     {"DATA\\BGM\\BGM01.ogg", MakeMusic<3>},
                                     {"DATA\\BGM\\BGM02.ogg", MakeMusic<4>},

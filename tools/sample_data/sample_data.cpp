@@ -6,6 +6,7 @@
 #include "tools/sample_data/body_weapon_files.h"
 #include "tools/sample_data/briefing_files.h"
 #include "tools/sample_data/garage_files.h"
+#include "tools/sample_data/enemy_models.h"
 #include "tools/sample_data/hud_pictures.h"
 #include "tools/sample_data/lock_marker.h"
 #include "tools/sample_data/machine_effect_files.h"
@@ -14,6 +15,7 @@
 #include "tools/sample_data/particle_files.h"
 #include "tools/sample_data/qmd_models.h"
 #include "tools/sample_data/sample_sounds.h"
+#include "tools/sample_data/shot_meshes.h"
 #include "tools/sample_data/stage_files.h"
 
 #include <cerrno>
@@ -120,7 +122,9 @@ const std::vector<SampleFile>& SampleFiles() {
         };
         AddPartCatalogueFiles(&list);
         AddMissionFiles(&list);
+        AddEnemyModelFiles(&list);
         AddArenaFiles(&list);
+        AddShotMeshFiles(&list);
         return list;
     }();
     return files;

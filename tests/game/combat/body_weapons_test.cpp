@@ -57,6 +57,10 @@ protected:
         nextShotIndex[1] = 0;
         Model::SetMotion(Legs(), LEGS_IDLE);
     }
+    void TearDown() override {
+        ClearShots();  // the launches loaded meshes
+        BattleTest::TearDown();
+    }
 
     void FitBody(int index) {
         Body().selectedId = index;

@@ -225,6 +225,16 @@ TEST_F(HandAim, ShotsGoRoundThePoolAndLeaveFromTheMuzzle) {
     EXPECT_EQ(nextShotIndex[1], 1);
 }
 
+TEST_F(HandAim, AShotTakingAnEntryStartsItsFlightAfresh) {
+    // The entry's last shot had flown far and was still flying.
+    shots[0][1].state = SHOT_STATE_FLYING;
+    shots[0][1].travelled = 500.0f;
+    EXPECT_EQ(SpawnHandShot(SIDE_PLAYER, 0), 1);
+    EXPECT_EQ(shots[0][1].travelled, 0.0f);
+    UpdateShots();
+    EXPECT_EQ(shots[0][1].state, SHOT_STATE_FLYING) << "its own range ahead of it";
+}
+
 TEST_F(HandAim, KneelingAndBracingRaiseTheDamage) {
     const struct {
         int legsMotion;

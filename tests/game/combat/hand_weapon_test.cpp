@@ -2,6 +2,7 @@
 
 #include "engine/input.h"
 #include "game/combat/explosions.h"
+#include "game/combat/hand_aim.h"
 #include "game/combat/thrown_weapon.h"
 #include "game/parts/arms.h"
 #include "game/parts/catalogue.h"
@@ -92,7 +93,8 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
     const std::function<bool()> swung = [this] { return ArmMotion(0) == 9; };
     const std::function<bool()> guarded = [] { return Arm(0).auxInt2 == 1; };
     const std::function<bool()> disc = [this] { return ArmMotion(0) == 2 && Weapon(0).auxInt7 == 300; };
-    const std::function<bool()> thrown = [] { return Action(0).cooldownFrames == 49; };
+    // A throw sets the cooldown to 50, which waits while the weapon is away.
+    const std::function<bool()> thrown = [] { return Action(0).cooldownFrames >= 49; };
     const std::function<bool()> unseen;  // the combo reads the button itself
     const struct {
         int kind;
@@ -124,7 +126,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
     for (const auto& r : rows) {
         for (KeyState state : {KEYS_NONE, KEYS_PRESSED, KEYS_HELD, KEYS_CHARGED}) {
             SCOPED_TRACE(std::to_string(r.kind) + " " + stateNames[state]);
-            std::memset(shots, 0, sizeof shots);
+            ClearShots();
             Equip(0, r.kind);
             Equip(1, HAND_WEAPON_BLADE);
             Model::SetMotion(Arm(0).model, 1);
@@ -140,7 +142,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
                 keys.Step({KEY_Z});
                 Equip(0, r.kind);
                 Model::SetMotion(Arm(0).model, 1);
-                std::memset(shots, 0, sizeof shots);
+                ClearShots();
                 UseWith({KEY_Z});
                 break;
             case KEYS_CHARGED:
@@ -158,7 +160,7 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
         }
     }
     // A kind the table does not know does nothing at all.
-    std::memset(shots, 0, sizeof shots);
+    ClearShots();
     Equip(0, 14);
     Model::SetMotion(Arm(0).model, 1);
     UseWith({KEY_Z});
@@ -193,7 +195,7 @@ TEST_F(HandWeapons, DualAttackUsesBothHandsWithTheFlagsOfTheHandWhoseKeyFired) {
     // Different kinds in the two hands: each hand on its own key.
     Equip(0, HAND_WEAPON_GUN);
     Equip(1, HAND_WEAPON_ENERGY_GUN);
-    std::memset(shots, 0, sizeof shots);
+    ClearShots();
     UseWith({KEY_Z});
     UseWith({KEY_Z});
     EXPECT_EQ(ShotsTaken(), 1);
@@ -295,7 +297,7 @@ TEST_F(HandWeapons, TheShotgunFiresItsMainShotAndFirstPelletTogether) {
 TEST_F(HandWeapons, EnergyGunsFireOnlyWithAFullGaugeAndAskForTheirEnergy) {
     for (int kind : {HAND_WEAPON_ENERGY_GUN, HAND_WEAPON_ENERGY_GUN_BLADE, HAND_WEAPON_EN_GUN_SHIELD}) {
         SCOPED_TRACE(kind);
-        std::memset(shots, 0, sizeof shots);
+        ClearShots();
         Equip(0, kind);
         Weapon(0).auxInt2 = 230;
         Player().energyRequest = 0;
@@ -329,7 +331,7 @@ TEST_F(HandWeapons, EmptyGunsOfOneModeAreDroppedWhenFiredAndTwoModeGunsKept) {
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.kind) + " in arm kind " + std::to_string(r.armKind));
         SampleSounds::Silence();
-        std::memset(shots, 0, sizeof shots);
+        ClearShots();
         Equip(0, r.kind);
         Weapon(0).auxInt7 = 0;
         std::memset(Weapon(0).detachedPosition, 0, sizeof Weapon(0).detachedPosition);
@@ -538,7 +540,9 @@ TEST_F(HandWeapons, TheBattleSetUpClearsLeftOverGuardFlagsAndDiscs) {
 
 TEST_F(HandWeapons, TheThrowStartsItsCooldownWhetherOrNotItFlies) {
     Equip(0, HAND_WEAPON_BOOMERANG);
+    Player().readyGauge = 0;  // the throw cannot start
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
+    EXPECT_EQ(Action(0).state, THROW_STATE_HELD);
     EXPECT_EQ(Action(0).cooldownFrames, 49);
     // No second throw while it runs down.
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
@@ -560,12 +564,12 @@ TEST_F(HandWeapons, AnEmptyOrdinaryArmSwingsOnAPress) {
     SampleSounds::Silence();
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
     EXPECT_EQ(ArmMotion(0), 9);
-    EXPECT_EQ(Player().swingFrames[0], 0);
+    EXPECT_EQ(Player().swingFrames[0], 1);  // 0, and the swing's own update in the same use
     EXPECT_TRUE(SampleSounds::Playing(SOUND_PUNCH));
     // A second press during the swing does not restart it.
     Player().swingFrames[0] = 5;
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
-    EXPECT_EQ(Player().swingFrames[0], 5);
+    EXPECT_EQ(Player().swingFrames[0], 6);
     // A plain arm does nothing.
     Arm(0).typeCode = ARM_PLAIN;
     Model::SetMotion(Arm(0).model, 1);
@@ -641,6 +645,135 @@ TEST_F(HandWeapons, ABuiltInBladeStartsTheSidesActionsAfreshInItsColour) {
     ASSERT_NE(left, nullptr);
     EXPECT_FLOAT_EQ(left->ambient.r, Action(1).bladeColour[0]);
     EXPECT_FLOAT_EQ(left->ambient.g, Action(1).bladeColour[1]);
+}
+
+}  // namespace
+
+namespace {
+
+// WH-SH-E04 in the left hand: a yellow disc at 9 energy an update.
+class ShieldDiscs : public HandWeapons {
+protected:
+    void SetUp() override {
+        HandWeapons::SetUp();
+        Weapon(1).selectedId = 18;
+        ASSERT_EQ(LoadLeftWeaponPart(SIDE_PLAYER), 1);
+        ASSERT_EQ(Weapon(1).typeCode, HAND_WEAPON_ENERGY_SHIELD);
+        Pose();
+        UpdatePlayerPartPoses();
+    }
+    // One use of the left hand, pressed or not, with this update's request.
+    int32_t Use(int fire) {
+        Player().energyRequest = 0;
+        UseHandWeapon(SIDE_PLAYER, 1, fire, 0);
+        return Player().energyRequest;
+    }
+    static int FlyingDiscs() {
+        int n = 0;
+        for (const Shot& s : shots[0]) n += s.state == SHOT_STATE_FLYING && s.kind == GUIDE_DISC;
+        return n;
+    }
+};
+
+TEST_F(ShieldDiscs, APressRaisesADiscThatIsPaidForUntilThePressThatLowersIt) {
+    EXPECT_EQ(Use(1), 0) << "raising asks for nothing";
+    EXPECT_EQ(ArmMotion(1), 2);
+    EXPECT_EQ(Weapon(1).auxInt7, 300);
+    EXPECT_EQ(Arm(1).auxInt2, nextShotIndex[0] + 1);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), nextShotIndex[0]);
+    EXPECT_EQ(FlyingDiscs(), 1);
+    EXPECT_EQ(Use(0), 9);
+    EXPECT_EQ(Use(0), 9);
+    const int index = HeldShieldDisc(SIDE_PLAYER, 1);
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+    EXPECT_EQ(shots[0][index].state, SHOT_STATE_FREE);
+    EXPECT_EQ(shots[0][index].range, 0.0f);
+    EXPECT_EQ(Use(0), 0);
+}
+
+TEST_F(ShieldDiscs, ADiscAtTheFirstEntryOfThePoolIsHeldLikeAnyOther) {
+    nextShotIndex[0] = 49;
+    Use(1);
+    EXPECT_EQ(nextShotIndex[0], 0);
+    EXPECT_EQ(Arm(1).auxInt2, 1);
+    EXPECT_EQ(Use(0), 9) << "the disc at entry 0 is paid for";
+    // The next press lowers it instead of raising a second one.
+    Use(1);
+    EXPECT_EQ(FlyingDiscs(), 0);
+    EXPECT_EQ(shots[0][0].state, SHOT_STATE_FREE);
+    EXPECT_EQ(ArmMotion(1), 1);
+}
+
+TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
+    Use(1);
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    ASSERT_GE(disc, 0);
+    // The rifle in the right hand fires into the disc's entry.
+    nextShotIndex[0] = disc - 1;
+    FireHandShot(SIDE_PLAYER, 0);
+    ASSERT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
+    EXPECT_EQ(Use(0), 0) << "nothing to pay for";
+    // A press raises a new disc and leaves the rifle's shot flying.
+    Use(1);
+    EXPECT_EQ(ArmMotion(1), 2);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    EXPECT_EQ(FlyingDiscs(), 1);
+    // Values outside the pool are no disc either.
+    for (int stored : {-3, 51, 1000}) {
+        Arm(1).auxInt2 = stored;
+        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << stored;
+    }
+}
+
+TEST_F(ShieldDiscs, TheDiscDropsWhenItsDurabilityOrTheMachinesArmourIsGone) {
+    Use(1);
+    Weapon(1).auxInt7 = 0;
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    Use(0);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FREE);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+
+    Use(1);
+    ASSERT_EQ(Weapon(1).auxInt7, 300);
+    const int second = HeldShieldDisc(SIDE_PLAYER, 1);
+    Player().armour = 0;
+    Use(0);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(shots[0][second].state, SHOT_STATE_FREE);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+class OpponentShieldDisc : public HandWeapons {};
+
+TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) {
+    SetupOpponent(2);
+    InitMachineForBattle(SIDE_OPPONENT);
+    UpdateOpponentPartPoses();
+    Equip(1, HAND_WEAPON_ENERGY_SHIELD, SIDE_OPPONENT);
+    Equip(0, HAND_WEAPON_NONE, SIDE_OPPONENT);
+    Arm(0, SIDE_OPPONENT).typeCode = ARM_PLAIN;
+    machines[1].energy = 5000;
+    Player().lockTarget = ENEMY_SLOT_OPPONENT;
+    opponentPersonality = OpponentPersonality{-1, -1, -1, -1, -1};  // every roll passes
+    // Entry 4 of the enemy side's pool was a disc once and is free now.
+    Arm(1, SIDE_OPPONENT).auxInt2 = 5;
+    Model::SetMotion(Arm(1, SIDE_OPPONENT).model, 1);
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 2);
+    const int disc = HeldShieldDisc(SIDE_OPPONENT, 1);
+    ASSERT_GE(disc, 0);
+    EXPECT_EQ(shots[1][disc].kind, GUIDE_DISC);
+    // Held, it is not raised again.
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(HeldShieldDisc(SIDE_OPPONENT, 1), disc);
 }
 
 }  // namespace

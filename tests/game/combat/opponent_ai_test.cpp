@@ -548,8 +548,11 @@ TEST_F(OpponentAi, TheBladeTipHitsThePlayerButNotWithoutItsModel) {
     weaponActions[1][0].state = 1;
     UpdateOpponentMelee(0, nullptr, 0, 100, 2.0f);
     EXPECT_EQ(weaponActions[1][0].state, 1);  // no model, no tip
+    const int armour = Player().armour;
     UpdateOpponentMelee(0, weapon, 0, 100, 2.0f);
     EXPECT_EQ(weaponActions[1][0].state, 0);
+    EXPECT_EQ(Player().armour, armour - 100) << "the blow costs the player its damage";
+    EXPECT_EQ(Player().stunFrames, 20);
 }
 
 TEST_F(OpponentAi, TheOpponentsEffectsShowAndItsFlashLightsUp) {

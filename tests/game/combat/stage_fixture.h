@@ -35,6 +35,7 @@ inline void ResetStageGlobals() {
     stageNumber = 0;
     stageMaterialRamp = 0.0f;
     sideViewStage = 0;
+    FreeEnemies();
     std::memset(enemies, 0, sizeof enemies);
     cameraMode = CAMERA_CHASE;
     std::memset(cameraEye, 0, sizeof cameraEye);

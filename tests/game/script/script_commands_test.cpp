@@ -237,8 +237,8 @@ TEST_F(ScriptCommands, IndicesOutsideTheirTablesChangeNothing) {
         "#DEMOMOVEPLAYER 2 1 1 1 1 1 5", "#DEMOSETPLAYER -1 1 1 1 1 1",     "#PLAYERSET 2 -1 1 1 1 1",
         "#PARTSMOTION 16 1",             "#PARTSMOTION -1 1",               "#PARTSCOLLECT 8 x7",
         "#PARTSCOLLECT -1 x7",           "#MISSONOBJ 3 0.01 ENEMY\\Spider 1 1 1", "#MISSONOBJ -1 0.01 ENEMY\\Spider 1 1 1",
-        "#ENEMYSET 10 1 1 1 1 1",        "#ENEMYSET -2 1 1 1 1 1",          "#TARGETSET 10",
-        "#TARGETSET -1",
+        "#ENEMYSET 10 1 1 1 1 1",        "#ENEMYSET 11 1 1 1 1 1",          "#ENEMYSET -2 1 1 1 1 1",
+        "#TARGETSET 10",                 "#TARGETSET 11",                   "#TARGETSET -1",
     };
     for (const char* command : commands) {
         SCOPED_TRACE(command);

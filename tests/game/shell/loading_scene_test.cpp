@@ -105,6 +105,7 @@ TEST_F(LoadingScene, OnlyADemoCanBeSkippedAndOnlyOnce) {
     };
     for (const Case& c : cases) {
         WriteScript("Demo01", c.demo);
+        FreeEnemies();  // the models the last case's stage placed
         std::memset(enemies, 0, sizeof enemies);
         demoState.waitCount = 0;
         Enter(c.mode);

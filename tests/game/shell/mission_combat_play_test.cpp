@@ -6,10 +6,12 @@
 #include "game/combat/body_weapons.h"
 #include "game/combat/explosions.h"
 #include "game/combat/machine.h"
+#include "game/parts/catalogue.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/title.h"
 #include "tests/game/shell/mission_play_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +19,7 @@ namespace {
 class PlayMissionCombat : public PlayAMission {
 protected:
     static constexpr uint32_t KEY_C = 'C';
+    static constexpr uint32_t KEY_Z = 'Z';
     static constexpr uint32_t KEY_DOWN = 0x28;
 
     // Pixels of the view around the machine, clear of the panels, that pass
@@ -30,6 +33,18 @@ protected:
                 count += test((int)(c >> 16) & 0xFF, (int)(c >> 8) & 0xFF, (int)c & 0xFF);
             }
         return count;
+    }
+    // In the garage of a new game: Down to the category, Right to the one
+    // other entry unlocked there, X to equip it.
+    void FitInTheGarage(int category, int entry, const CatalogueEntry* catalogue) {
+        unlockedParts[catalogue[entry].unlockWord] = 1 << catalogue[entry].unlockBit;
+        for (int i = 0; i < category; i++) Tap(KEY_DOWN);
+        ASSERT_EQ(selectedCategory, category);
+        Tap(KEY_RIGHT_CODE);
+        ASSERT_EQ(partSlots[category].selectedId, entry);
+        Tap(KEY_X_CODE);
+        // Back up to the legs, where the garage started.
+        for (int i = 0; i < PART_CATEGORY_COUNT - category; i++) Tap(KEY_DOWN);
     }
     // A blast's white light.
     static int White(const BackBuffer& picture) {
@@ -70,18 +85,12 @@ TEST_F(PlayMissionCombat, CPunchesWithTheNewGamesBody) {
 }
 
 TEST_F(PlayMissionCombat, TheExBoostBodyFromTheGarageChargesAndDashesThenTheWreckEndsTheGame) {
-    // The garage: Down to the body, Right to the ex-boost body (the only
-    // other one unlocked), X to equip it, Return to the menu.
+    // The ex-boost body fitted in the garage.
     Frames(3);
     Tap(KEY_RETURN_CODE);
     ASSERT_EQ(currentScene, SCENE_ASSEMBLE);
-    unlockedParts[PART_BODY] = 1 << 5;
     Frames(3);
-    Tap(KEY_DOWN);
-    ASSERT_EQ(selectedCategory, PART_BODY);
-    Tap(KEY_RIGHT_CODE);
-    ASSERT_EQ(partSlots[PART_BODY].selectedId, 6);
-    Tap(KEY_X_CODE);
+    FitInTheGarage(PART_BODY, 6, bodyCatalogue);
     Tap(KEY_RETURN_CODE);
     ASSERT_EQ(currentScene, SCENE_MAIN_MENU);
     ASSERT_EQ(partSlots[PART_BODY].typeCode, SPECIAL_EX_BOOST);
