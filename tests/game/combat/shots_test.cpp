@@ -390,9 +390,11 @@ TEST_F(Shots, AnEnemyShotHitsThePlayerOnly) {
     EXPECT_EQ(miss.state, SHOT_STATE_FLYING);
     EXPECT_EQ(Blasts(), 0);
 
-    Shot& shot = Fire(1, 1, SHOT_MACHINE_GUN, {0, 0.5f, 0.5f}, 0.0f, {0, 0.5f, -10});
+    const int armour = Player().armour;
+    Shot& shot = Fire(1, 1, SHOT_MACHINE_GUN, {0, 0.5f, 0.5f}, 0.0f, {0, 0.5f, -10}, 120);
     UpdateShots();
     EXPECT_EQ(shot.state, SHOT_STATE_FREE);
+    EXPECT_EQ(Player().armour, armour - 120) << "the hit reached the machine";
     EXPECT_EQ(Blasts(), 1);
     EXPECT_EQ(Player().knockbackFrames, 0) << "power 0 pushes nothing";
     EXPECT_EQ(Player().hitDisplayFrames, 0) << "the hit mark is the player's";
@@ -421,9 +423,11 @@ TEST_F(Shots, TheOpponentIsHitOnlyWhileItTakesPart) {
     EXPECT_EQ(opponent.knockbackFrames, 0);
 
     enemies[ENEMY_SLOT_OPPONENT].active = 1;
+    opponent.armour = 1000;
     Fire(0, 0, SHOT_BAZOOKA, {0, 1, 0}, 0.0f, {0, 1, -10});
     UpdateShots();
     EXPECT_EQ(shot.state, SHOT_STATE_FREE);
+    EXPECT_EQ(opponent.armour, 900) << "the hit reached the machine";
     EXPECT_EQ(Blasts(), 2);
     EXPECT_EQ(opponent.knockbackFrames, 10);
     EXPECT_FLOAT_EQ(opponent.knockback[2], -0.9f);
