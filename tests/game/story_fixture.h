@@ -97,7 +97,9 @@ protected:
         StopAllMusic();
         sounds.Stop();
         ResetStoryGlobals();
-        ReleaseTextureCache();
+        // What the game frees at shutdown, so that no picture or mesh a
+        // battle loaded outlives this test's device.
+        FreeBattleResources();
         here.reset();
         DeviceTest::TearDown();
     }

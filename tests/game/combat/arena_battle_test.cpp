@@ -1,3 +1,5 @@
+#include "game/combat/shots.h"
+#include "game/combat/explosions.h"
 #include "game/combat/arena_battle.h"
 
 #include "engine/mesh.h"
@@ -262,6 +264,11 @@ TEST_F(ArenaBattle, ThreeBoutsKeepTheModelsAndMeshesOfOne) {
         Step();
         // The arena select builds the opponent of the next bout.
         EnterArenaSelect();
+        // Blasts and shots still running when the bout ended hold their
+        // meshes until the next battle's entry: they are not the bout's.
+        FreeExplosionMeshes();
+        FreeWreckExplosionMeshes();
+        ClearShots();
         if (bout == 0) {
             models = CountLiveModels();
             meshes = CountLiveMeshes();

@@ -6,6 +6,7 @@
 // keyboard. Step is one update in the battle's order (the player's step,
 // the camera, the part poses, the stage animation, the double-tap
 // detector) followed by a draw through the real device.
+#include "game/combat/mission_battle.h"
 #include "engine/camera.h"
 #include "engine/graphics_device.h"
 #include "engine/mesh.h"
@@ -109,7 +110,9 @@ protected:
         keys.Stop();
         sounds.Stop();
         ResetBattleGlobals();
-        ReleaseTextureCache();
+        // What the game frees at shutdown, so that no picture or mesh a
+        // battle loaded outlives this test's device.
+        FreeBattleResources();
         here.reset();
         DeviceTest::TearDown();
     }
