@@ -536,10 +536,8 @@ void UpdateOpponentMelee(int hand, Model* weaponModel, int bone, int damage, flo
 
     const int arm = ArmMotion(hand);
     if (arm < 4 || arm > 6 || action.state != 1) return;
-    Matrix b;
-    if (!GetPartBoneWorld(weaponModel, bone, &b)) return;
     float tip[3];
-    for (int axis = 0; axis < 3; axis++) tip[axis] = b.m[3][axis] - 50.0f * b.m[2][axis];
+    if (!GetBladePoint(weaponModel, bone, tip)) return;
     const float* p = Player().position;
     if (!IsWithinDistance(tip[0], tip[1], tip[2], p[0], p[1], p[2], reach)) return;
     action.state = 0;  // one hit a swing

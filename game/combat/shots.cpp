@@ -404,6 +404,9 @@ void LaunchShot(int side, int index) {
         return;
     }
     const ShotKindSetup& setup = shotKinds[kind];
+    // The entry may still hold the distance of the shot it overwrites, which
+    // would cut the new one short (a bit's laser in a busy pool, a disc).
+    shot.travelled = 0.0f;
     if (shot.meshType != setup.meshType) {
         FreeMesh(shot.mesh);
         shot.mesh = LoadMeshFromPath(shotMeshFiles[setup.meshType]);

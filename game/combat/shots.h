@@ -15,7 +15,8 @@ struct Mesh;
 //   wrapped to 0 above 19), write position, yaw, damage, range, kind (a
 //   ShotKind) and state SHOT_STATE_REQUESTED, call LaunchShot, then write
 //   pitch and target and call AimShot. The entry is overwritten whatever it
-//   held; there is no search for a free one.
+//   held; there is no search for a free one, and the launch starts its
+//   flight afresh (travelled 0).
 // - kind is the firer's ShotKind until LaunchShot and the ShotGuidance after.
 // - targetSlot is -1 for none, 0-9 an enemy slot, 10 the opponent; the homing
 //   kinds copy the player's lockTarget at launch, on either side. A player

@@ -73,7 +73,15 @@ void UpdateWeaponPose(int base, int hand) {
     if (weapon->selectedId == 0) {
         return;
     }
-    if (!IsDetached(weapon)) {
+    // A thrown weapon may fly to a target at the origin, which would read as
+    // "in the hand": being away is asked first.
+    if (IsThrownWeaponAway(weapon)) {
+        UpdateThrownWeapon(base, hand);
+        Model::SetPosition(weapon->model, weapon->attachPoint[0], weapon->attachPoint[1], weapon->attachPoint[2]);
+        Model::AdvanceFrame(weapon->model);
+        Model::SetScale(weapon->model, 0.01f);
+        Model::SetAngle(weapon->model, 0.0f, machine->yaw + 3.14f + weapon->auxFloat1, 1.57f);
+    } else if (!IsDetached(weapon)) {
         Model::Update(arm->model);
         Matrix handWorld;
         if (weapon->model && GetPartBoneWorld(arm->model, HAND_BONE, &handWorld)) {
@@ -83,12 +91,6 @@ void UpdateWeaponPose(int base, int hand) {
             // included; nothing marks it dirty before it is drawn.
             weapon->model->world = handWorld;
         }
-    } else if (weapon->typeCode == HAND_WEAPON_BOOMERANG && weapon->auxInt7 >= 1) {
-        UpdateThrownWeapon(base, hand);
-        Model::SetPosition(weapon->model, weapon->attachPoint[0], weapon->attachPoint[1], weapon->attachPoint[2]);
-        Model::AdvanceFrame(weapon->model);
-        Model::SetScale(weapon->model, 0.01f);
-        Model::SetAngle(weapon->model, 0.0f, machine->yaw + 3.14f + weapon->auxFloat1, 1.57f);
     } else {
         // Dropped: it falls, and once below the ground it is gone and the
         // hand empty. equippedId keeps the weapon for the battle's end.
@@ -111,7 +113,8 @@ void UpdateWeaponPose(int base, int hand) {
 
 void DrawWeaponPart(int base, int hand) {
     const PartSlot* weapon = &partSlots[base + PART_RIGHT_WEAPON + hand];
-    if (!IsDetached(weapon) && !CanHold(weapon, &partSlots[base + PART_RIGHT_ARM + hand])) {
+    if (!IsThrownWeaponAway(weapon) && !IsDetached(weapon) &&
+        !CanHold(weapon, &partSlots[base + PART_RIGHT_ARM + hand])) {
         return;
     }
     DrawPartModel(weapon->model, PART_RIGHT_WEAPON + hand);

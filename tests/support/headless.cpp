@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -56,4 +57,21 @@ BackBuffer ReadBack() {
     if (device) device->ReadBackBuffer(&b.pixels);
     if (b.pixels.size() != 640u * 480u) b.pixels.assign(640u * 480u, 0);
     return b;
+}
+
+bool ColourNear(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        if (std::abs((int)(a >> shift & 0xFF) - (int)(b >> shift & 0xFF)) > tolerance) return false;
+    }
+    return true;
+}
+
+int CountNear(const BackBuffer& b, int x, int y, int w, int h, uint32_t colour, int tolerance) {
+    int count = 0;
+    for (int row = std::max(y, 0); row < std::min(y + h, 480); row++) {
+        for (int col = std::max(x, 0); col < std::min(x + w, 640); col++) {
+            count += ColourNear(b.At(col, row), colour, tolerance);
+        }
+    }
+    return count;
 }

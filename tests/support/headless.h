@@ -1,7 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 struct PlatformWindow;
 
@@ -45,3 +47,8 @@ struct BackBuffer {
     uint32_t At(int x, int y) const { return pixels[(size_t)y * 640 + (size_t)x]; }
 };
 BackBuffer ReadBack();
+// Whether two colours lie within tolerance of each other in red, green and
+// blue.
+bool ColourNear(uint32_t a, uint32_t b, int tolerance = 8);
+// How many pixels of a rectangle, clipped to the screen, lie near a colour.
+int CountNear(const BackBuffer& b, int x, int y, int w, int h, uint32_t colour, int tolerance = 8);

@@ -170,7 +170,7 @@ std::vector<uint8_t> MakeArm(const PartFile& f, const float colour[3]) {
         {QMD_NO_PARENT, {0, 0, 0}}, {0, {0, -30, 0}}, {1, {0, -20, 0}}, {2, {0, -20, 10}}, {3, {0, 0, 40}},
     };
     // The set's arms are short of a material 3: they stay out of the glow.
-    return MakePartModel({boxes, 2, bones, 5, 10, 16, 0.1f, {colour[0], colour[1], colour[2]}, 3, AddLongArmSwing});
+    return MakePartModel({boxes, 2, bones, 5, 10, 16, 0.1f, {colour[0], colour[1], colour[2]}, 3, FinishArmMotions});
 }
 
 std::vector<uint8_t> MakeBooster(const PartFile& f, const float colour[3]) {
@@ -204,7 +204,11 @@ std::vector<uint8_t> MakeWeapon(const PartFile& f, const float colour[3]) {
     // glow sits on it), bone 1 the grip, where a double blade's second glow
     // sits.
     static const BoneSpec bones[] = {{QMD_NO_PARENT, {0, 0, 55}}, {0, {0, 0, -55}}};
-    return MakePartModel({boxes.data(), (int)boxes.size(), bones, 2, 1, 16, 0.0f, {colour[0], colour[1], colour[2]}});
+    // The thrown weapon has no point: it strikes and glows from its blade.
+    static const BoneSpec thrownBones[] = {{QMD_NO_PARENT, {0, 0, 20}}, {0, {0, 0, -20}}};
+    const bool thrown = f.entry->typeCode == HAND_WEAPON_BOOMERANG;
+    return MakePartModel({boxes.data(), (int)boxes.size(), thrown ? thrownBones : bones, 2, 1, 16, 0.0f,
+                          {colour[0], colour[1], colour[2]}});
 }
 
 // The booster's flame: a pointed box, tinted by the booster as it loads. A

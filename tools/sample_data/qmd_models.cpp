@@ -171,14 +171,28 @@ std::vector<uint8_t> MakePartModel(const ModelSpec& spec) {
     return MakeModel(scaled);
 }
 
-void AddLongArmSwing(QmdFile* q) {
-    // Motion 9 starts where the made motions' frames end and runs on past them.
-    const int start = q->motionStart[9] != 0xFFFF ? q->motionStart[9] : q->frameCount;
-    const int length = 40;
-    q->motionStart[9] = (uint16_t)start;
+namespace {
+
+// Appends a motion of the given length after the frames made so far; at its
+// end it hands over to motion next.
+void AppendMotion(QmdFile* q, int motion, int length, int next) {
+    const int start = q->frameCount;
+    q->motionStart[motion] = (uint16_t)start;
     for (int i = 0; i < length - 1; ++i) q->frameTable[start + i] = 0xFFFF;
-    q->frameTable[start + length - 1] = 0x8000;  // on to motion 0
-    if (start + length > q->frameCount) q->frameCount = (uint16_t)(start + length);
+    q->frameTable[start + length - 1] = (uint16_t)(0x8000 | next);
+    q->frameCount = (uint16_t)(start + length);
+}
+
+}  // namespace
+
+void FinishArmMotions(QmdFile* q) {
+    // The lunge (3) loops as made. The arm's swing and the three slashes run
+    // on past the made frames: the swing's hit window lasts to its 39th
+    // update and the combo's second and third slash are timed within the
+    // first and second slash, so each must outlast those windows.
+    AppendMotion(q, 9, 40, 0);
+    const int slashes[] = {4, 6, 5};
+    for (int m : slashes) AppendMotion(q, m, 60, 1);
 }
 
 void FinishLegsMotions(QmdFile* q) {
@@ -236,7 +250,7 @@ std::vector<uint8_t> MakeArmQmd() {
                                      {1, {0, -20, 0}},
                                      {2, {0, -20, 10}},
                                      {3, {0, 0, 40}}};
-    return MakePartModel({boxes, 1, bones, 5, 10, 16, 0.1f, {0.65f, 0.65f, 0.7f}, 3, AddLongArmSwing});
+    return MakePartModel({boxes, 1, bones, 5, 10, 16, 0.1f, {0.65f, 0.65f, 0.7f}, 3, FinishArmMotions});
 }
 
 std::vector<uint8_t> MakeHeadQmd() {

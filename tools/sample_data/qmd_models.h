@@ -42,9 +42,10 @@ constexpr float PART_MODEL_SIZE = 0.7f;
 // MakeModel with the boxes and the bone positions scaled by PART_MODEL_SIZE.
 std::vector<uint8_t> MakePartModel(const ModelSpec& spec);
 
-// Finishing steps for arm models: motions 0 to 8 as made, and motion 9 (the
-// arm's own swing) 40 frames long, handing over to motion 0 at its end.
-void AddLongArmSwing(QmdFile* image);
+// Finishing step for arm models: motions 0 to 3, 7 and 8 loop as made; motion
+// 9 (the arm's own swing) runs 40 frames and hands over to motion 0, the
+// slashes 4, 6 and 5 run 60 frames each and hand over to motion 1.
+void FinishArmMotions(QmdFile* image);
 
 // Finishing step for legs models: the hard landing (9), the throw (11) and
 // the rise (14) hand over to standing (motion 0) at their end instead of

@@ -93,7 +93,8 @@ TEST_F(HandWeapons, EachKindFiresAndChargesOnItsOwnKeyState) {
     const std::function<bool()> swung = [this] { return ArmMotion(0) == 9; };
     const std::function<bool()> guarded = [] { return Arm(0).auxInt2 == 1; };
     const std::function<bool()> disc = [this] { return ArmMotion(0) == 2 && Weapon(0).auxInt7 == 300; };
-    const std::function<bool()> thrown = [] { return Action(0).cooldownFrames == 49; };
+    // A throw sets the cooldown to 50, which waits while the weapon is away.
+    const std::function<bool()> thrown = [] { return Action(0).cooldownFrames >= 49; };
     const std::function<bool()> unseen;  // the combo reads the button itself
     const struct {
         int kind;
@@ -539,7 +540,9 @@ TEST_F(HandWeapons, TheBattleSetUpClearsLeftOverGuardFlagsAndDiscs) {
 
 TEST_F(HandWeapons, TheThrowStartsItsCooldownWhetherOrNotItFlies) {
     Equip(0, HAND_WEAPON_BOOMERANG);
+    Player().readyGauge = 0;  // the throw cannot start
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
+    EXPECT_EQ(Action(0).state, THROW_STATE_HELD);
     EXPECT_EQ(Action(0).cooldownFrames, 49);
     // No second throw while it runs down.
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
@@ -561,12 +564,12 @@ TEST_F(HandWeapons, AnEmptyOrdinaryArmSwingsOnAPress) {
     SampleSounds::Silence();
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
     EXPECT_EQ(ArmMotion(0), 9);
-    EXPECT_EQ(Player().swingFrames[0], 0);
+    EXPECT_EQ(Player().swingFrames[0], 1);  // 0, and the swing's own update in the same use
     EXPECT_TRUE(SampleSounds::Playing(SOUND_PUNCH));
     // A second press during the swing does not restart it.
     Player().swingFrames[0] = 5;
     UseHandWeapon(SIDE_PLAYER, 0, 1, 0);
-    EXPECT_EQ(Player().swingFrames[0], 5);
+    EXPECT_EQ(Player().swingFrames[0], 6);
     // A plain arm does nothing.
     Arm(0).typeCode = ARM_PLAIN;
     Model::SetMotion(Arm(0).model, 1);

@@ -10,30 +10,11 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 
 namespace {
 
 constexpr uint32_t GREEN = 0xFF00FF00u;
 constexpr uint32_t RED = 0xFFFF0000u;
-
-int Channel(uint32_t c, int shift) { return (int)(c >> shift & 0xFF); }
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 8) {
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
-    }
-    return true;
-}
-
-// How many pixels of a rectangle (clipped to the screen) are close to a colour.
-int CountNear(const BackBuffer& b, int x, int y, int w, int h, uint32_t colour) {
-    int count = 0;
-    for (int row = std::max(y, 0); row < std::min(y + h, 480); row++) {
-        for (int col = std::max(x, 0); col < std::min(x + w, 640); col++) count += Near(b.At(col, row), colour);
-    }
-    return count;
-}
 
 // The player stands at the origin facing -z (yaw 0) under the chase camera,
 // with a box of 160 by 120 (left 240, top 180, bottom 298, right 400),
@@ -224,8 +205,8 @@ TEST_F(LockOnTest, BarsMarkerAndDistanceAreDrawnOnTheScreen) {
     EXPECT_EQ(CountNear(green, b.left, b.bottom, b.width, 2, GREEN), b.width * 2);
     EXPECT_EQ(CountNear(green, b.left, b.top, 2, b.height, GREEN), b.height * 2);
     EXPECT_EQ(CountNear(green, b.right, b.top, 2, b.height, GREEN), b.height * 2);
-    EXPECT_TRUE(Near(green.At(b.left + 3, b.top + 3), 0xFF000000u));
-    EXPECT_TRUE(Near(green.At(b.left - 1, b.top - 1), 0xFF000000u));
+    EXPECT_TRUE(ColourNear(green.At(b.left + 3, b.top + 3), 0xFF000000u));
+    EXPECT_TRUE(ColourNear(green.At(b.left - 1, b.top - 1), 0xFF000000u));
     EXPECT_EQ(CountNear(green, 0, 0, 640, 480, LOCK_MARKER_COLOUR), 0);
 
     enemies[1].active = 1;
@@ -241,12 +222,12 @@ TEST_F(LockOnTest, BarsMarkerAndDistanceAreDrawnOnTheScreen) {
     EXPECT_EQ(CountNear(red, b.right, b.top, 2, b.height, RED), b.height * 2);
     EXPECT_EQ(CountNear(red, 0, 0, 640, 480, GREEN), 0);
     // The ring centred on the target, clear inside and outside it.
-    EXPECT_TRUE(Near(red.At(x - 16 + 3, y), LOCK_MARKER_COLOUR)) << std::hex << red.At(x - 16 + 3, y);
-    EXPECT_TRUE(Near(red.At(x, y - 16 + 3), LOCK_MARKER_COLOUR));
-    EXPECT_TRUE(Near(red.At(x + 16 - 3, y), LOCK_MARKER_COLOUR));
-    EXPECT_TRUE(Near(red.At(x, y + 16 - 3), LOCK_MARKER_COLOUR));
-    EXPECT_FALSE(Near(red.At(x, y), LOCK_MARKER_COLOUR));
-    EXPECT_FALSE(Near(red.At(x - 15, y - 15), LOCK_MARKER_COLOUR));
+    EXPECT_TRUE(ColourNear(red.At(x - 16 + 3, y), LOCK_MARKER_COLOUR)) << std::hex << red.At(x - 16 + 3, y);
+    EXPECT_TRUE(ColourNear(red.At(x, y - 16 + 3), LOCK_MARKER_COLOUR));
+    EXPECT_TRUE(ColourNear(red.At(x + 16 - 3, y), LOCK_MARKER_COLOUR));
+    EXPECT_TRUE(ColourNear(red.At(x, y + 16 - 3), LOCK_MARKER_COLOUR));
+    EXPECT_FALSE(ColourNear(red.At(x, y), LOCK_MARKER_COLOUR));
+    EXPECT_FALSE(ColourNear(red.At(x - 15, y - 15), LOCK_MARKER_COLOUR));
     // The distance in red beside it, and nothing of the kind at slot 4.
     EXPECT_GT(CountNear(red, x + 32, y + 16, 80, 20, RED), 10);
     EXPECT_EQ(CountNear(red, x4 - 16, y4 - 16, 32, 32, LOCK_MARKER_COLOUR), 0);

@@ -356,6 +356,8 @@ TEST_F(Shots, APlayerShotHitsAnEnemyWithOneOrTwoBlastsAndAPush) {
         SCOPED_TRACE(c.name);
         std::memset(explosions, 0, sizeof explosions);
         PlaceEnemy(2, {0.0f, 1.3f, -0.5f});
+        enemies[2].armour = 1000;
+        enemies[2].stunFrames = 0;
         enemies[2].knockbackFrames = 0;
         std::memset(enemies[2].knockback, 0, sizeof enemies[2].knockback);
         Player().hitDisplayFrames = 0;
@@ -364,6 +366,7 @@ TEST_F(Shots, APlayerShotHitsAnEnemyWithOneOrTwoBlastsAndAPush) {
         const float velocity[3] = {shot.velocity[0], shot.velocity[1], shot.velocity[2]};
         UpdateShots();
         EXPECT_EQ(shot.state, SHOT_STATE_FREE);
+        EXPECT_EQ(enemies[2].armour, 1000 - c.damage) << "the hit reached the enemy";
         EXPECT_EQ(Blasts(), c.blasts);
         EXPECT_FLOAT_EQ(explosions[1].position[2], 0.0f) << "at the shot, before its move";
         EXPECT_FLOAT_EQ(explosions[c.blasts].position[2], 0.0f);
@@ -604,6 +607,15 @@ TEST_F(Shots, AHoveringBitFiresALaserEveryThirtyOneUpdates) {
     for (int update = 0; update < 10; update++) UpdateShots();
     EXPECT_EQ(shot.state, SHOT_STATE_FREE);
     EXPECT_GE(Blasts(), 1);
+}
+
+TEST_F(Shots, AShotOverwritingAnotherFliesItsWholeRange) {
+    Shot& old = Fire(0, 12, SHOT_RIFLE, {0, 1, 0}, 0.0f, {0, 1, -10}, 100, 30.0f);
+    old.travelled = 29.5f;
+    Shot& laser = Fire(0, 12, SHOT_BIT_LASER, {0, 1, 0}, 0.0f, {0, 1, -10}, 50, 30.0f);
+    EXPECT_EQ(laser.travelled, 0.0f);
+    UpdateShots();
+    EXPECT_EQ(laser.state, SHOT_STATE_FLYING);
 }
 
 TEST_F(Shots, ABitsLaserMayTakeTheBitsOwnEntry) {
