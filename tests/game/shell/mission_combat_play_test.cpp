@@ -1,6 +1,6 @@
 // Fighting in the battle of mission 1 through the real main loop on the
-// sample data: the body's special on C, and the machine's destruction on to
-// game over.
+// sample data: the right hand's shots, the body's special on C, and the
+// machine's destruction on to game over.
 #include "engine/model.h"
 #include "engine/music.h"
 #include "game/combat/body_weapons.h"
@@ -82,6 +82,35 @@ TEST_F(PlayMissionCombat, CPunchesWithTheNewGamesBody) {
     EXPECT_EQ(LegsMotion(), LEGS_IDLE) << "the punch is over";
     Tap(KEY_C);
     EXPECT_EQ(LegsMotion(), LEGS_PUNCH) << "and a second one starts";
+}
+
+TEST_F(PlayMissionCombat, ThePlasmaRiflesShotsEndInBlastsAndRingsOnTheStage) {
+    Frames(3);
+    Tap(KEY_RETURN_CODE);
+    ASSERT_EQ(currentScene, SCENE_ASSEMBLE);
+    Frames(3);
+    FitInTheGarage(PART_RIGHT_WEAPON, 14, rightWeaponCatalogue);
+    Tap(KEY_RETURN_CODE);
+    ASSERT_EQ(currentScene, SCENE_MAIN_MENU);
+    Frames(3);
+    MenuToTheFight();
+    // Z held: the energy rifle fires whenever the gauge is full, and its
+    // shots end in a blast and a ring.
+    const BackBuffer before = ReadBack();
+    bool blast = false;
+    bool ring = false;
+    int brightest = 0;
+    for (int i = 0; i < 150; i++) {
+        Frames(1, {KEY_Z});
+        for (const Explosion& e : explosions) {
+            blast = blast || e.state == EXPLOSION_GROWING;
+            ring = ring || e.state == EXPLOSION_RING;
+        }
+        brightest = std::max(brightest, White(ReadBack()) - White(before));
+    }
+    EXPECT_TRUE(blast);
+    EXPECT_TRUE(ring);
+    EXPECT_GT(brightest, 200) << "the blasts light the stage";
 }
 
 TEST_F(PlayMissionCombat, TheExBoostBodyFromTheGarageChargesAndDashesThenTheWreckEndsTheGame) {
