@@ -52,13 +52,7 @@ void HudFrame(benchmark::State& state) {
 
 // The same frame without the HUD: what the clear and the read-back cost.
 void EmptyFrame(benchmark::State& state) {
-    GfxDevice* d = GetDevice();
-    for (auto _ : state) {
-        d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-        d->BeginScene();
-        d->EndScene();
-        benchmark::DoNotOptimize(d->ReadBackBufferPixel(320, 240));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(DrawEmptyFrame());
 }
 
 void HudDigitsOnly(benchmark::State& state) {

@@ -137,13 +137,7 @@ void BM_EmptyFrame(benchmark::State& state) {
         state.SkipWithError("no device");
         return;
     }
-    GfxDevice* d = GetDevice();
-    for (auto _ : state) {
-        d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-        d->BeginScene();
-        d->EndScene();
-        benchmark::DoNotOptimize(d->ReadBackBufferPixel(320, 240));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(DrawEmptyFrame());
     CloseBenchmarkDevice();
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond);

@@ -82,13 +82,7 @@ void LockOnFrame(benchmark::State& state) {
 
 // The same frame without the lock-on: what the clear and the read-back cost.
 void EmptyFrame(benchmark::State& state) {
-    GfxDevice* d = GetDevice();
-    for (auto _ : state) {
-        d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
-        d->BeginScene();
-        d->EndScene();
-        benchmark::DoNotOptimize(d->ReadBackBufferPixel(320, 240));
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(DrawEmptyFrame());
 }
 
 void Projection(benchmark::State& state) {

@@ -29,6 +29,16 @@ inline void CloseBenchmarkDevice() {
     BenchmarkWindow() = nullptr;
 }
 
+// One frame with nothing drawn, read back so that the driver finishes it:
+// the baseline a frame benchmark's figure is read against.
+inline uint32_t DrawEmptyFrame() {
+    GfxDevice* d = GetDevice();
+    d->Clear(CLEAR_TARGET | CLEAR_ZBUFFER, 0xFF000000u, 1.0f);
+    d->BeginScene();
+    d->EndScene();
+    return d->ReadBackBufferPixel(320, 240);
+}
+
 class SampleDataFolder {
 public:
     SampleDataFolder() {
