@@ -2,10 +2,12 @@
 
 #include "platform/os/sjis.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -41,6 +43,20 @@ bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>* bytes) {
 bool FileExists(const std::string& hostPath) {
     struct stat st;
     return stat(hostPath.c_str(), &st) == 0;
+}
+
+bool FolderExists(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
 }
 
 namespace {

@@ -20,6 +20,9 @@ std::string ResolvePath(const std::string& gameName);
 std::string ToHostSeparators(const std::string& gameName);
 
 bool FileExists(const std::string& hostPath);
+bool FolderExists(const std::string& hostPath);
+// The absolute current folder (host bytes), empty when it cannot be told.
+std::string CurrentFolder();
 
 // Reads a whole file (a host path) into bytes. False when it cannot be
 // opened or a read fails; bytes then holds what was read.
