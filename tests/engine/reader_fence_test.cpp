@@ -220,7 +220,7 @@ TEST_F(DataFileFence, EveryKindOfDataFileRefusesAFifoTheZeroDeviceAndAnOversized
             ASSERT_TRUE(MakeHostilePath(at, path, k.head));
             ChildOutcome outcome = RunInChild(k.load, HOSTILE_HANG_SECONDS);
             unlink(at.c_str());
-            ASSERT_TRUE(outcome.finished) << "hung or crashed";
+            EXPECT_TRUE(outcome.finished) << "hung or crashed";
             EXPECT_EQ(outcome.result, k.streamed && path == HOSTILE_OVER_LIMIT);
             EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
         }

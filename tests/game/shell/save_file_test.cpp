@@ -332,7 +332,8 @@ TEST_F(SaveFile, AFifoOrTheZeroDeviceInTheSaveFolderIsRefusedAtOnce) {
         ChildOutcome outcome = RunInChild(
             [&] {
                 const GameSnapshot before = GameSnapshot::Take();
-                if (c.action == LOAD) return !Load(12) && LastBox() == "ファイルが壊れています" && GameSnapshot::Take() == before;
+                if (c.action == LOAD)
+                    return !Load(12) && LastBox() == "ファイルが壊れています" && GameSnapshot::Take() == before;
                 if (c.action == SAVE) return !Save(12) && LastBox() == "セーブできませんでした。";
                 saveSlotNumber = 12;
                 SaveRecord record;
@@ -340,7 +341,7 @@ TEST_F(SaveFile, AFifoOrTheZeroDeviceInTheSaveFolderIsRefusedAtOnce) {
                 return SjisToUtf8(savePreviewText) == "データがありません";
             },
             HOSTILE_HANG_SECONDS);
-        ASSERT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
         EXPECT_TRUE(outcome.result);
         EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
         if (c.atTemporary) {

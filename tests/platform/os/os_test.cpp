@@ -127,7 +127,7 @@ TEST(ReadWholeFile, RefusesAtOnceWhatIsNotAPlainFileOrIsTooLarge) {
                 return accepted == c.accepted && std::string(bytes.begin(), bytes.end()) == c.bytes;
             },
             HOSTILE_HANG_SECONDS);
-        ASSERT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
         EXPECT_TRUE(outcome.result);
         EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
     }
@@ -160,15 +160,19 @@ TEST(OpenPlainFile, GivesABlockingDescriptorAndRefusesWithoutTouchingTheRest) {
 
     // A FIFO for writing with nobody reading would block a plain open for
     // ever; for reading, with nobody writing, too.
-    for (int flags : {O_WRONLY | O_CREAT | O_TRUNC, O_RDONLY}) {
-        SCOPED_TRACE(flags);
+    struct Case {
+        const char* name;
+        int flags;
+    } cases[] = {{"writing", O_WRONLY | O_CREAT | O_TRUNC}, {"reading", O_RDONLY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         ChildOutcome outcome = RunInChild(
             [&] {
                 errno = 0;
-                return OpenPlainFile(fifo, flags, 0644, 0) == -1 && errno != 0;
+                return OpenPlainFile(fifo, c.flags, 0644, 0) == -1 && errno != 0;
             },
             HOSTILE_HANG_SECONDS);
-        ASSERT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
         EXPECT_TRUE(outcome.result);
     }
 }
