@@ -57,7 +57,8 @@ Model* ArmModel(int hand) { return Slot(PART_RIGHT_ARM + hand).model; }
 int CurrentLegsMotion() { return Model::GetMotion(LegsModel()); }
 int BoosterMotion() { return Model::GetMotion(BoosterModel()); }
 int ArmMotion(int hand) { return Model::GetMotion(ArmModel(hand)); }
-// Setting a motion restarts it; the legs motion the AI picks only changes.
+// Setting a motion restarts it; the legs motion the AI picks is switched only
+// when it differs.
 void ChangeMotion(Model* model, int motion) {
     if (Model::GetMotion(model) != motion) Model::SetMotion(model, motion);
 }
