@@ -706,7 +706,7 @@ TEST_F(ShieldDiscs, ADiscAtTheFirstEntryOfThePoolIsHeldLikeAnyOther) {
     EXPECT_EQ(ArmMotion(1), 1);
 }
 
-TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
+TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsStillHeldAndItsLoweringFreesNothing) {
     Use(1);
     const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
     ASSERT_GE(disc, 0);
@@ -714,18 +714,64 @@ TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
     nextShotIndex[0] = disc - 1;
     FireHandShot(SIDE_PLAYER, 0);
     ASSERT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
-    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
-    EXPECT_EQ(Use(0), 0) << "nothing to pay for";
-    // A press raises a new disc and leaves the rifle's shot flying.
-    Use(1);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << "no disc flies there";
+    EXPECT_EQ(Use(0), 9) << "the arm still holds its disc";
     EXPECT_EQ(ArmMotion(1), 2);
+    // The press lowers the arm and leaves the rifle's shot flying.
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
     EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
-    EXPECT_EQ(FlyingDiscs(), 1);
-    // Values outside the pool are no disc either.
+    EXPECT_EQ(FlyingDiscs(), 0);
+    // Values outside the pool name no entry: held, paid for, lowered, and
+    // no shot is freed.
     for (int stored : {-3, 51, 1000}) {
+        SCOPED_TRACE(stored);
+        Model::SetMotion(Arm(1).model, 2);
         Arm(1).auxInt2 = stored;
-        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << stored;
+        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
+        const int taken = ShotsTaken();
+        EXPECT_EQ(Use(0), 9);
+        Use(1);
+        EXPECT_EQ(ArmMotion(1), 1);
+        EXPECT_EQ(Arm(1).auxInt2, 0);
+        EXPECT_EQ(ShotsTaken(), taken);
+        EXPECT_EQ(FlyingDiscs(), 0);
     }
+}
+
+TEST_F(ShieldDiscs, ADiscFreedByAHitIsPaidForUntilThePressThatLowersTheArm) {
+    Use(1);
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    ASSERT_GE(disc, 0);
+    // An enemy right at the front of the machine takes the disc's hit.
+    Enemy& enemy = enemies[0];
+    for (int axis = 0; axis < 3; axis++) enemy.position[axis] = Player().position[axis];
+    enemy.position[1] += 1.0f;
+    enemy.active = 1;
+    enemy.armour = 1000;
+    enemy.stunFrames = 0;
+    UpdateShots();
+    Draw();
+    ASSERT_EQ(shots[0][disc].state, SHOT_STATE_FREE) << "the hit freed the disc's entry";
+    EXPECT_LT(enemy.armour, 1000);
+    for (int update = 0; update < 3; update++) EXPECT_EQ(Use(0), 9) << update;
+    EXPECT_EQ(ArmMotion(1), 2) << "the guard stays up";
+    EXPECT_EQ(Weapon(1).auxInt7, 300);
+    // A rifle shot now flies in the disc's old entry; the press lowers the
+    // arm, raises no disc and leaves that shot alone.
+    nextShotIndex[0] = disc - 1;
+    FireHandShot(SIDE_PLAYER, 0);
+    ASSERT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    Weapon(1).auxInt7 = 120;
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    EXPECT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
+    EXPECT_EQ(FlyingDiscs(), 0);
+    EXPECT_EQ(Weapon(1).auxInt7, 120) << "no fresh disc was raised";
+    EXPECT_EQ(Use(0), 0);
 }
 
 TEST_F(ShieldDiscs, TheDiscDropsWhenItsDurabilityOrTheMachinesArmourIsGone) {
@@ -753,7 +799,7 @@ namespace {
 
 class OpponentShieldDisc : public HandWeapons {};
 
-TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) {
+TEST_F(OpponentShieldDisc, AnOpponentWhoseDiscWasHitPaysForItUntilItsDurabilityRunsOut) {
     SetupOpponent(2);
     InitMachineForBattle(SIDE_OPPONENT);
     UpdateOpponentPartPoses();
@@ -763,14 +809,34 @@ TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) 
     machines[1].energy = 5000;
     Player().lockTarget = ENEMY_SLOT_OPPONENT;
     opponentPersonality = OpponentPersonality{-1, -1, -1, -1, -1};  // every roll passes
-    // Entry 4 of the enemy side's pool was a disc once and is free now.
+    // The disc of entry 4 of the enemy side's pool has hit something: the
+    // entry is free, the arm still holds it, in the guard or moved out of it.
     Arm(1, SIDE_OPPONENT).auxInt2 = 5;
-    Model::SetMotion(Arm(1, SIDE_OPPONENT).model, 1);
+    Weapon(1, SIDE_OPPONENT).auxInt7 = 300;
+    for (int motion : {2, 1, 2}) {
+        SCOPED_TRACE(motion);
+        Model::SetMotion(Arm(1, SIDE_OPPONENT).model, motion);
+        machines[1].energyRequest = 0;
+        for (int update = 1; update <= 3; update++) {
+            DecideOpponentHandWeapons();
+            EXPECT_EQ(machines[1].energyRequest, 10 * update) << "it goes on paying";
+            EXPECT_EQ(Arm(1, SIDE_OPPONENT).auxInt2, 5) << "and raises no other disc";
+            EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), motion);
+        }
+        EXPECT_EQ(ShotsTaken(1), 0);
+    }
+    // Its durability gone in the guard, the arm comes down, and the next
+    // decision raises a fresh disc.
+    Weapon(1, SIDE_OPPONENT).auxInt7 = 0;
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 1);
+    EXPECT_EQ(Arm(1, SIDE_OPPONENT).auxInt2, 0);
     DecideOpponentHandWeapons();
     EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 2);
     const int disc = HeldShieldDisc(SIDE_OPPONENT, 1);
     ASSERT_GE(disc, 0);
     EXPECT_EQ(shots[1][disc].kind, GUIDE_DISC);
+    EXPECT_EQ(Weapon(1, SIDE_OPPONENT).auxInt7, 300);
     // Held, it is not raised again.
     DecideOpponentHandWeapons();
     EXPECT_EQ(HeldShieldDisc(SIDE_OPPONENT, 1), disc);
