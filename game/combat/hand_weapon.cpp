@@ -482,6 +482,12 @@ int ApplyBuiltInHandWeapon(int hand, int base, int type) {
     PartSlot& w = WeaponSlot(base, hand);
     WeaponAction& action = weaponActions[side][hand];
     if (type >= 0 && type <= 7) {
+        // A built-in gun dropped when empty leaves nothing to fall: the gun
+        // written again is back in the hand, not a weapon lying where the
+        // hand was. A catalogue weapon dropped from this hand still falls.
+        if (w.selectedId == -1) {
+            for (float& axis : w.detachedPosition) axis = 0.0f;
+        }
         w.name = BUILT_IN_NAMES[type];
         if (type != BUILT_IN_BLADE) w.selectedId = -1;
     }

@@ -11,8 +11,12 @@
 #include "platform/os/sjis.h"
 #include "tests/game/combat/battle_fixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -370,6 +374,103 @@ TEST_F(HandWeapons, ABuiltInGunFiredEmptyComesBackFullOnTheNextUpdate) {
     EXPECT_EQ(Weapon(0).typeCode, HAND_WEAPON_GUN);
     EXPECT_EQ(Weapon(0).auxInt7, 1000);
     EXPECT_EQ(std::string(Weapon(0).name), "WA01-VALCAN");
+}
+
+// Where each shot of the player's side left, in the order they were fired;
+// the battle step here moves no shot, so a shot still lies where it left.
+struct ShotOrigins {
+    int last = 0;
+    std::vector<std::array<float, 3>> at;
+    void Collect() {
+        while (last != nextShotIndex[0]) {
+            last = (last + 1) % SHOT_POOL_SIZE;
+            const float* p = shots[0][last].position;
+            at.push_back({p[0], p[1], p[2]});
+        }
+    }
+};
+
+float Apart(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST_F(HandWeapons, ABuiltInGunWrittenAgainAfterItsDropFiresFromTheHand) {
+    const struct {
+        const char* what;
+        int hand;
+        int armEntry;
+        uint32_t key;
+        int ammo;
+        bool burst;
+        size_t shotsAfter;  // at least, fired by the gun written again
+    } rows[] = {
+        // Held through the drop and the rewrite: the new gun fires at once.
+        {"the valcan arm", 0, 8, KEY_Z, 4, false, 6},
+        // Bursts on presses 80 updates apart, so that the refire counter
+        // has run out at the empty press; held through the drop and the
+        // rewrite, then pressed again at once.
+        {"the burst gun arm", 1, 5, KEY_X, 6, true, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearShots();
+        nextShotIndex[0] = 0;
+        Weapon(r.hand).selectedId = 0;
+        Arm(r.hand).selectedId = r.armEntry;
+        ASSERT_EQ(r.hand == 0 ? LoadRightArmPart(SIDE_PLAYER) : LoadLeftArmPart(SIDE_PLAYER), 1);
+        ASSERT_EQ(r.hand == 0 ? LoadRightWeaponPart(SIDE_PLAYER) : LoadLeftWeaponPart(SIDE_PLAYER), 1);
+        PlaceMachine(0.0f, 0.0f, 0.0f, 0.0f);
+        InitMachineForBattle(SIDE_PLAYER);
+        Steps(2);
+        ASSERT_EQ(Weapon(r.hand).selectedId, -1) << "the arm wrote its gun";
+        Weapon(r.hand).auxInt7 = r.ammo;
+        ShotOrigins origins;
+        size_t beforeDrop = 0;
+        bool dropped = false;
+        for (int update = 0; update < 320; update++) {
+            const int t = update % 80;
+            if (!r.burst || t <= 2 || t == 4) {
+                Step({r.key});
+            } else {
+                Step();
+            }
+            origins.Collect();
+            if (!dropped && Weapon(r.hand).typeCode == HAND_WEAPON_NONE) {
+                dropped = true;
+                beforeDrop = origins.at.size();
+            }
+        }
+        ASSERT_TRUE(dropped);
+        ASSERT_GE(beforeDrop, 2u);
+        ASSERT_GE(origins.at.size(), beforeDrop + r.shotsAfter);
+        for (size_t i = beforeDrop; i < origins.at.size(); i++) {
+            float nearest = 1e9f;
+            for (size_t j = 0; j < beforeDrop; j++) nearest = std::min(nearest, Apart(origins.at[i], origins.at[j]));
+            EXPECT_LT(nearest, 0.1f) << "shot " << i << " left at y " << origins.at[i][1];
+        }
+    }
+}
+
+TEST_F(HandWeapons, ACatalogueGunDroppedFromABuiltInWeaponArmStillFalls) {
+    // A-44ML BLACKARTS with RIF-120L in its hand, fired empty.
+    Arm(1).selectedId = 5;
+    ASSERT_EQ(LoadLeftArmPart(SIDE_PLAYER), 1);
+    Weapon(1).selectedId = 1;
+    ASSERT_EQ(LoadLeftWeaponPart(SIDE_PLAYER), 1);
+    Pose();
+    Weapon(1).auxInt7 = 0;
+    UseHandWeapon(SIDE_PLAYER, 1, 1, 0);
+    ASSERT_EQ(Weapon(1).typeCode, HAND_WEAPON_NONE);
+    const float dropped = Weapon(1).detachedPosition[1];
+    ASSERT_TRUE(IsDetached(&Weapon(1)));
+    // The arm's own gun takes the slot while the rifle goes on falling.
+    UseHandWeapon(SIDE_PLAYER, 1, 0, 0);
+    EXPECT_EQ(Weapon(1).typeCode, HAND_WEAPON_BURST_GUN);
+    EXPECT_EQ(Weapon(1).selectedId, -1);
+    EXPECT_FLOAT_EQ(Weapon(1).detachedPosition[1], dropped);
+    Step();
+    EXPECT_NEAR(Weapon(1).detachedPosition[1], dropped - 0.1f, 1e-5f);
 }
 
 // --- Mode changes ----------------------------------------------------------------
