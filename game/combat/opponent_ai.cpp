@@ -492,7 +492,7 @@ void DecideOpponentHandWeaponFlags(int hand, int* fire, int* charged) {
         break;
     case HAND_WEAPON_EN_GUN_SHIELD_GUARD:
     case HAND_WEAPON_ENERGY_SHIELD:
-        f = Roll(ai.move) && Player().lockTarget != -1 && o.energy > 1000 && HeldShieldDisc(BASE, hand) < 0 && !guarding;
+        f = Roll(ai.move) && Player().lockTarget != -1 && o.energy > 1000 && arm.auxInt2 == 0 && !guarding;
         c = weapon.typeCode == HAND_WEAPON_EN_GUN_SHIELD_GUARD && distance > 5.0f;
         break;
     case HAND_WEAPON_INTERCEPT_SHIELD:
