@@ -49,13 +49,17 @@ void ReadWordByWord(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartHeadlessProcess();
-    ClaimGameFolder("fuzz_event_script");
-    if (!LinkSceneScripts()) FailGameFolder("fuzz_event_script", "cannot replace the scripts of DATA/SCRIPT");
     StartGameDevices(false);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool claimed = [] {
+        ClaimGameFolder("fuzz_event_script");
+        if (!LinkSceneScripts()) FailGameFolder("fuzz_event_script", "cannot replace the scripts of DATA/SCRIPT");
+        return true;
+    }();
+    (void)claimed;
     ReadWordByWord(data, size);
     if (!WriteSceneScript(data, size)) std::abort();
     for (int start = 0; start < SCENE_SCRIPT_STARTS; ++start)

@@ -32,7 +32,9 @@
 }
 
 // Takes the current folder's DATA for this process alone: two processes
-// writing the same script or save would each run the other's bytes.
+// writing the same script or save would each run the other's bytes. Called
+// with the first input, not at start: in fork mode the parent process starts
+// too but runs no input, and its children come one after the other.
 inline void ClaimGameFolder(const char* target) {
     static int folder = -1;
     folder = open("DATA", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

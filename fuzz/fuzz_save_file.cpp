@@ -43,14 +43,18 @@ void ResetGame() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartHeadlessProcess();
-    ClaimGameFolder("fuzz_save_file");
-    mkdir("save", 0755);
     StartGameDevices(true);
-    SetDefaultMachine();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool claimed = [] {
+        ClaimGameFolder("fuzz_save_file");
+        mkdir("save", 0755);
+        SetDefaultMachine();
+        return true;
+    }();
+    (void)claimed;
     ResetGame();
     FILE* file = std::fopen("save/data00.dat", "wb");
     if (!file) std::abort();

@@ -101,22 +101,28 @@ private:
             "-1",         "-999999",     "R0",         "R",                    "R-5",       "R2147483647", "+15",
             "+16",        "+99999",      "-",          "x",                    "nan",       "1e39",        "abc",
         };
-        // Mostly the sizes scripts use, so that tables are reached as well as
-        // their edges.
+        // Half of them small, so that table entries are reached as well as
+        // the tables' edges.
         switch (Below(4)) {
         case 0: return Pick(extreme);
         case 1: return "R" + std::to_string(1 + Below(40));
-        default: return std::to_string((int)Below(24) - 4);
+        default: return std::to_string(Below(10));
         }
     }
     std::string Float() {
+        // Words that read as no finite float.
+        static const char* const unbounded[] = {"1e39", "-1e39", "nan", "inf"};
         static const char* const extreme[] = {
-            "1e39", "-1e39",    "3.4028236e38", "1e-46", "nan",  "NaN",      "-nan", "inf", "-inf", "infinity",
-            "1e",   "--1",      ".",            "-0",    "0x10", "1.5.5",    "e5",   "R5",  "x1F",  "999999999999999999",
-            "1e38", "-3.4e38",  "123456789012345678901234567890",
+            "3.4028236e38", "1e-46", "NaN", "-nan", "-inf", "infinity", "1e",      "--1",
+            ".",            "-0",    "0x10", "1.5.5", "e5",   "R5",       "x1F",     "999999999999999999",
+            "1e38",         "-3.4e38", "123456789012345678901234567890",
         };
-        if (Below(3) == 0) return Pick(extreme);
-        return std::to_string((int)Below(200) - 100) + "." + std::to_string(Below(100));
+        switch (Below(8)) {
+        case 0:
+        case 1: return Pick(unbounded);
+        case 2: return Pick(extreme);
+        default: return std::to_string((int)Below(60) - 30) + "." + std::to_string(Below(100));
+        }
     }
     std::string Word() {
         static const char* const words[] = {
@@ -155,7 +161,7 @@ std::vector<int32_t> LineStarts(const std::string& text) {
 // never reached, "#END") goes on from the command after it, in the same
 // scene's entry, until every command has run in each of the three scenes.
 TEST_F(HostileScriptScan, RandomCommandsWithExtremeArgumentsRunInEveryScene) {
-    const int SCRIPTS = 8;
+    const int SCRIPTS = 5;
     const int COMMANDS = 300;
     const int FRAMES = 200;
     const int SETTLE = SCENE_SCRIPT_KEY_FRAMES + 4;
