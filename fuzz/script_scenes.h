@@ -88,6 +88,29 @@ inline bool WriteSceneScript(const uint8_t* data, size_t size) {
     return std::fclose(file) == 0 && written;
 }
 
+// Frees whatever the part slots and the machines' effects hold and clears
+// every global the part loaders read or write.
+inline void ResetPartSlotGlobals() {
+    // The battle set-up's effect meshes and blade models, the special models
+    // and the slots' models.
+    FreeMachineEffects();
+    for (Mesh*& mesh : boosterFlameMesh) FreeMesh(mesh);
+    std::memset(partSlots, 0, sizeof partSlots);
+    std::memset(paintColours, 0, sizeof paintColours);
+    std::memset(unlockedParts, 0, sizeof unlockedParts);
+    std::memset(machines, 0, sizeof machines);
+    std::memset(weaponActions, 0, sizeof weaponActions);
+    std::memset(boosterFlameOn, 0, sizeof boosterFlameOn);
+    std::memset(boosterFlameMesh, 0, sizeof boosterFlameMesh);
+    std::memset(boosterFlameRed, 0, sizeof boosterFlameRed);
+    std::memset(boosterFlameGreen, 0, sizeof boosterFlameGreen);
+    std::memset(boosterFlameBlue, 0, sizeof boosterFlameBlue);
+    selectedCategory = -1;
+    paintAllParts = 0;
+    previewHeight = 0.0f;
+    previewScale = 0.0f;
+}
+
 // Frees what the scenes loaded, screens first and the battle's resources,
 // which release the texture cache, last (as the game's shutdown does), and
 // clears the globals they read, so the next run starts from the same state.
@@ -103,17 +126,10 @@ inline void ResetSceneScriptGlobals() {
         FreeMesh(*mesh);
         *mesh = nullptr;
     }
-    for (Mesh*& mesh : boosterFlameMesh) FreeMesh(mesh);
+    ResetPartSlotGlobals();
     SetParticleMesh(nullptr);
     FreeBattleResources();
     FreeScript();
-    std::memset(partSlots, 0, sizeof partSlots);
-    std::memset(paintColours, 0, sizeof paintColours);
-    std::memset(unlockedParts, 0, sizeof unlockedParts);
-    std::memset(machines, 0, sizeof machines);
-    std::memset(weaponActions, 0, sizeof weaponActions);
-    std::memset(boosterFlameOn, 0, sizeof boosterFlameOn);
-    std::memset(boosterFlameMesh, 0, sizeof boosterFlameMesh);
     std::memset(enemies, 0, sizeof enemies);
     std::memset(explosions, 0, sizeof explosions);
     std::memset(wreckExplosions, 0, sizeof wreckExplosions);
@@ -121,9 +137,6 @@ inline void ResetSceneScriptGlobals() {
     std::memset(missionObjectHeight, 0, sizeof missionObjectHeight);
     std::memset(missionObjectDrop, 0, sizeof missionObjectDrop);
     std::memset(&scriptState, 0, sizeof scriptState);
-    selectedCategory = -1;
-    paintAllParts = 0;
-    previewHeight = previewScale = 0.0f;
     previewModel = nullptr;
     briefingStageScale = 0.0f;
     missionNumber = 0;

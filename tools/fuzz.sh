@@ -40,6 +40,7 @@ pids=()
 for t in "${targets[@]}"; do
   mkdir -p "$out/corpus/$t" "$out/seeds/$t"
   rm -rf "$out/run/$t"
+  mkdir -p "$out/run/$t"
   build/tools/kestran_sample_data "$out/run/$t" > /dev/null
   (cd "$out/run/$t" && exec "$out/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
     -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$out/findings/$t-" \
