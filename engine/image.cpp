@@ -61,7 +61,8 @@ void FillQuad(Vertex* v, int x, int y, int w, int h, const Image* image, int sx,
     float fw = (float)image->width, fh = (float)image->height;
     float u0 = (float)(sx + 1) / fw, u1 = (float)(sx + sw) / fw;
     float v0 = (float)(sy + 1) / fh, v1 = (float)(sy + sh) / fh;
-    float left = (float)x, right = (float)(x + w), top = (float)y, bottom = (float)(y + h);
+    // Summed wide: a corner held at the end of the int range stays defined.
+    float left = (float)x, right = (float)((int64_t)x + w), top = (float)y, bottom = (float)((int64_t)y + h);
     v[0].x = left, v[0].y = top, v[0].u = u0, v[0].v = v0;
     v[1].x = right, v[1].y = top, v[1].u = u1, v[1].v = v0;
     v[2].x = left, v[2].y = bottom, v[2].u = u0, v[2].v = v1;

@@ -110,7 +110,9 @@ bool SoundStream::CreateBuffer(int bufferRate) {
 }
 
 bool SoundStream::OpenWave(const char* path) {
-    file = std::fopen(ResolvePath(path).c_str(), "rb");
+    // Music is streamed, never held whole: no size limit, but only a
+    // regular file (a FIFO would hang the open and could not loop).
+    file = OpenPlainFileToRead(ResolvePath(path), 0);
     if (!file) return false;
     WaveLayout layout;
     if (!FindWaveData(file, &layout) || std::fseek(file, 0, SEEK_END) != 0) return false;
@@ -129,7 +131,7 @@ bool SoundStream::OpenWave(const char* path) {
 }
 
 bool SoundStream::OpenOgg(const char* path) {
-    file = std::fopen(ResolvePath(path).c_str(), "rb");
+    file = OpenPlainFileToRead(ResolvePath(path), 0);
     if (!file) return false;
     ov_callbacks callbacks;
     callbacks.read_func = ReadOggSource;

@@ -72,7 +72,8 @@ void PrepareFan(uint32_t colour) {
 void DrawRect2D(int x, int y, int w, int h, float z, uint32_t flags, uint32_t colour) {
     GfxDevice* d = GetDevice();
     if (!d) return;
-    float left = (float)x, right = (float)(x + w), top = (float)y, bottom = (float)(y + h);
+    // Summed wide: a corner held at the end of the int range stays defined.
+    float left = (float)x, right = (float)((int64_t)x + w), top = (float)y, bottom = (float)((int64_t)y + h);
     RectVertex v[4] = {
         {left, top, z, 1.0f, colour, 0, 0},
         {right, top, z, 1.0f, colour, 0, 0},

@@ -26,7 +26,8 @@ if changed; then
   mv "$stamp.new" "$stamp"
 fi
 
-if [ -d "$here/DATA" ]; then
+# The game takes DATA in any letter case, so this check does too.
+if [ -n "$(find "$here" -mindepth 1 -maxdepth 1 -iname DATA -xtype d -print -quit)" ]; then
   cd "$here"
 else
   "$build/tools/kestran_sample_data" "$build/sample"

@@ -65,11 +65,6 @@ int CurrentLegsMotion(int base) { return Model::GetMotion(LegsModel(base)); }
 int32_t PunchPower(int base) { return Slot(base, PART_LEGS).auxInt6; }
 int32_t& Timer(int base) { return SpecialTimer(SideOfBase(base)); }
 
-// Setting a motion restarts it; the specials only change one.
-void ChangeMotion(Model* model, int motion) {
-    if (Model::GetMotion(model) != motion) Model::SetMotion(model, motion);
-}
-
 void PlayUnlessPlaying(int sound) {
     if (!IsSoundEffectPlaying(sound)) PlaySoundEffect(sound, 0);
 }
@@ -239,7 +234,7 @@ void UseHover(int base, int pressed) {
         UpdatePunch(base);
     }
     if (timer == 0 || !IsGaugeFull(machine)) return;
-    ChangeMotion(Slot(base, PART_BOOSTER).model, 1);
+    Model::SetMotion(Slot(base, PART_BOOSTER).model, 1);
     machine.energyRequest += Body(base).powerUse;
     bool holdUp;
     if (base == SIDE_PLAYER) {
@@ -295,7 +290,9 @@ void SpawnExhaustParticles(int base) {
 
 void Dash(int base) {
     Machine& machine = MachineOf(base);
-    ChangeMotion(LegsModel(base), LEGS_AIR);
+    // Started again in every update of the dash, the legs hold the first
+    // pose of the air motion.
+    Model::SetMotion(LegsModel(base), LEGS_AIR);
     machine.energyRequest += Body(base).powerUse;
     const float speed = Body(base).auxFloat3 + machine.overweightFactor;
     if (SteersRight(base)) {
@@ -416,7 +413,7 @@ void UseBeamSword(int base, int pressed) {
     float& armAngle = weaponActions[SideOfBase(base)][1].armAngle;
     if (pressed && timer == 0) timer = 1;
     if (timer == 1) {
-        ChangeMotion(leftArm, 2);
+        Model::SetMotion(leftArm, 2);
         armAngle -= 0.15f;
         if (armAngle < -2.9f) {
             timer = 2;
@@ -658,7 +655,7 @@ void UpdateBarrier(int base) {
     }
     if (timer >= RECOVERY_START && timer <= -1) {
         timer += 2;
-        ChangeMotion(LegsModel(base), LEGS_STEP_SLIDE);
+        Model::SetMotion(LegsModel(base), LEGS_STEP_SLIDE);
     }
 }
 
@@ -691,7 +688,7 @@ void UpdateExBoost(int base) {
     }
     if (timer >= RECOVERY_START && timer <= -1) {
         timer += 1;
-        ChangeMotion(LegsModel(base), LEGS_STEP_SLIDE);
+        Model::SetMotion(LegsModel(base), LEGS_STEP_SLIDE);
         // The slide fades out: 0.49 of the dash speed after the first
         // update of the recovery, nothing after its last.
         const float share = (float)-timer / 100.0f;

@@ -12,6 +12,7 @@
 #include "game/combat/machine.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/sound_table.h"
+#include "platform/math/saturate.h"
 #include "platform/os/game_rand.h"
 
 Explosion explosions[EXPLOSION_COUNT];
@@ -58,7 +59,7 @@ bool FadeExplosion(Explosion& e, float step) {
 }
 
 void StartExplosion(Explosion& e) {
-    PlayExplosionSound((int)(e.power * 10.0f));
+    PlayExplosionSound(SaturateToInt(e.power * 10.0f));
     if (e.power == 0.0f) {
         EndExplosion(e);
         return;

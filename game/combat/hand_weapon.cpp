@@ -256,6 +256,9 @@ void UseGuard(int base, int hand, int fire, int charged) {
     DiscardBrokenHandWeapon(base, hand);
 }
 
+// A disc that has hit something is gone from the pool while the arm still
+// holds it; its entry is freed only while it is that disc, never another
+// shot that has taken the entry since.
 void LowerShieldDisc(int base, int hand) {
     const int held = HeldShieldDisc(base, hand);
     if (held >= 0) {
@@ -270,7 +273,9 @@ void UseShieldDisc(int base, int hand, int fire, int charged) {
     PartSlot& arm = ArmSlot(base, hand);
     PartSlot& w = WeaponSlot(base, hand);
     Machine& m = machines[SideOfBase(base)];
-    const bool held = HeldShieldDisc(base, hand) >= 0;
+    // The arm holds its disc until it is lowered, whether or not the disc
+    // still flies: it is paid for and the next press lowers the arm.
+    const bool held = arm.auxInt2 != 0;
     if (held) m.energyRequest += w.auxInt2;
     if (fire && !held) {
         SetArmMotion(base, hand, 2);
@@ -382,7 +387,7 @@ void WriteBuiltInBlade(PartSlot* w, WeaponAction* action, const BuiltInBlade& b)
 int HeldShieldDisc(int base, int hand) {
     const int32_t stored = ArmSlot(base, hand).auxInt2;
     if (stored < 1 || stored > SHOT_POOL_SIZE) return -1;
-    // The entry may have hit, ended at a wall or been taken by another shot.
+    // The disc may have hit, ended at a wall or lost its entry to another shot.
     const Shot& disc = shots[SideOfBase(base)][stored - 1];
     if (disc.state != SHOT_STATE_FLYING || disc.kind != GUIDE_DISC) return -1;
     return stored - 1;
@@ -477,6 +482,12 @@ int ApplyBuiltInHandWeapon(int hand, int base, int type) {
     PartSlot& w = WeaponSlot(base, hand);
     WeaponAction& action = weaponActions[side][hand];
     if (type >= 0 && type <= 7) {
+        // A built-in gun dropped when empty leaves nothing to fall: the gun
+        // written again is back in the hand, not a weapon lying where the
+        // hand was. A catalogue weapon dropped from this hand still falls.
+        if (w.selectedId == -1) {
+            for (float& axis : w.detachedPosition) axis = 0.0f;
+        }
         w.name = BUILT_IN_NAMES[type];
         if (type != BUILT_IN_BLADE) w.selectedId = -1;
     }

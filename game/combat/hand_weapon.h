@@ -46,9 +46,10 @@ void UseHandWeapon(int base, int hand, int fire, int charged);
 void DropHandWeapon(int base, int hand);
 // The breaking of a shield whose durability is used up.
 void DiscardBrokenHandWeapon(int base, int hand);
-// The pool index of the shield disc the hand holds, or -1. The arm's
-// auxInt2 keeps index + 1 (0 none); an entry that has since hit, ended or
-// been taken by another shot is no disc held.
+// The pool index of the shield disc the hand holds while that disc still
+// flies, or -1. The arm's auxInt2 keeps index + 1; the arm holds a disc
+// while auxInt2 is not 0, even once the disc has hit something, ended or
+// lost its entry to another shot, or when the value names no entry.
 int HeldShieldDisc(int base, int hand);
 // Writes the built-in weapon of that type into the hand's weapon slot;
 // returns 1. The hand comes first.

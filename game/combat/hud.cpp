@@ -11,6 +11,7 @@
 #include "game/combat/stage.h"
 #include "game/parts/part_slots.h"
 #include "game/shell/scene.h"
+#include "platform/math/saturate.h"
 
 Image* hudRadarImage = nullptr;
 Image* hudFontImage = nullptr;
@@ -99,7 +100,7 @@ void FillHudBar(int x, int y, int w, int h, uint32_t colour) {
 
 int ArmourBarLength(int32_t value, int32_t maxArmour) {
     if (maxArmour <= 0) return 0;
-    return (int)((float)HUD_ARMOUR_BAR_PIXELS / (float)maxArmour * (float)value);
+    return SaturateToInt((float)HUD_ARMOUR_BAR_PIXELS / (float)maxArmour * (float)value);
 }
 
 int GaugeIsFull(const Machine& m) { return m.readyGauge >= 2 * (m.maxEnergy + m.maxReserve); }
@@ -117,12 +118,13 @@ void UpdateHudGauge() {
             hudLowerBar = 0;
         } else {
             hudEnergySplit = (float)HUD_GAUGE_PIXELS / ((E + R) / r);
-            hudLowerBar = (int)(r / (R / hudEnergySplit));
+            hudLowerBar = SaturateToInt(r / (R / hudEnergySplit));
         }
         float mainPixels = (float)HUD_GAUGE_PIXELS - hudEnergySplit;
-        hudEnergyBar = (m.maxEnergy <= 0 || mainPixels <= 0.0f) ? 0 : (int)(e / (E / mainPixels));
+        hudEnergyBar = (m.maxEnergy <= 0 || mainPixels <= 0.0f) ? 0 : SaturateToInt(e / (E / mainPixels));
     } else {
-        hudLowerBar = m.maxEnergy + m.maxReserve <= 0 ? 0 : (int)(G / ((E + R) * 2.0f / (float)HUD_GAUGE_PIXELS));
+        hudLowerBar =
+            m.maxEnergy + m.maxReserve <= 0 ? 0 : SaturateToInt(G / ((E + R) * 2.0f / (float)HUD_GAUGE_PIXELS));
     }
 }
 
@@ -139,11 +141,14 @@ void DrawHudBreakage() {
 void DrawHudGauge() {
     DrawImage(0, 60, 30, 406, hudEnergyBarImage, 0, 0, 32, 512, 0, HUD_WHITE);
     if (GaugeIsFull(machines[0])) {
-        FillHudBar(3, HUD_GAUGE_TOP + (int)((float)HUD_GAUGE_PIXELS - (float)hudLowerBar), 22, hudLowerBar, HUD_RED);
-        FillHudBar(3, HUD_GAUGE_TOP + (int)((float)HUD_GAUGE_PIXELS - hudEnergySplit - (float)hudEnergyBar), 22,
-                   hudEnergyBar, HUD_GREEN);
+        FillHudBar(3, ClampToInt(HUD_GAUGE_TOP + (int64_t)SaturateToInt((float)HUD_GAUGE_PIXELS - (float)hudLowerBar)),
+                   22, hudLowerBar, HUD_RED);
+        FillHudBar(3,
+                   ClampToInt(HUD_GAUGE_TOP +
+                              (int64_t)SaturateToInt((float)HUD_GAUGE_PIXELS - hudEnergySplit - (float)hudEnergyBar)),
+                   22, hudEnergyBar, HUD_GREEN);
     } else {
-        FillHudBar(3, HUD_GAUGE_PIXELS - hudLowerBar + HUD_GAUGE_TOP, 22, hudLowerBar, HUD_RED);
+        FillHudBar(3, ClampToInt((int64_t)HUD_GAUGE_PIXELS - hudLowerBar + HUD_GAUGE_TOP), 22, hudLowerBar, HUD_RED);
     }
 }
 
@@ -218,7 +223,7 @@ void DrawHudRadar() {
     float s = head.auxFloat4;
     if (s == 0.0f) return;
     const Machine& p = machines[0];
-    hudRadarTimer -= 1;
+    hudRadarTimer = ClampToInt((int64_t)hudRadarTimer - 1);
     for (int i = 0; i < ENEMY_SLOT_COUNT; i++) {
         const Enemy& en = enemies[i];
         if (hudRadarTimer < 0) {
@@ -229,7 +234,7 @@ void DrawHudRadar() {
                 hudRadarView.m[0][2] = viewMatrix.m[0][2];
                 hudRadarView.m[2][0] = viewMatrix.m[2][0];
                 hudRadarView.m[2][2] = viewMatrix.m[2][2];
-                hudRadarTimer = (int)head.auxFloat3;
+                hudRadarTimer = SaturateToInt(head.auxFloat3);
             }
         }
         float k = s / 200.0f;
@@ -246,7 +251,11 @@ void DrawHudRadar() {
         } else if (h < -3.0f) {
             colour = HUD_YELLOW;
         }
-        DrawImage(570 + (int)right, 64 - (int)forward, 8, 8, hudBlipImage, 0, 0, 8, 8, 0, colour);
+        // A heading that went NaN or infinite (an infinite yaw) must not
+        // carry the blip past the integer range.
+        const int x = ClampToInt(570 + (int64_t)SaturateToInt(right));
+        const int y = ClampToInt(64 - (int64_t)SaturateToInt(forward));
+        DrawImage(x, y, 8, 8, hudBlipImage, 0, 0, 8, 8, 0, colour);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "game/shell/sound_table.h"
 #include "platform/os/game_rand.h"
 
+#include <algorithm>
+
 Machine machines[MACHINE_COUNT];
 WeaponAction weaponActions[MACHINE_COUNT][WEAPON_ACTION_COUNT];
 float playerLastMove[3];
@@ -144,7 +146,10 @@ void InitMachineForBattle(int base) {
 
 void UpdateMachineEnergy(Machine* machine, int base) {
     const bool full = IsGaugeFull(*machine);
-    const int32_t regrowth = full ? machine->maxEnergy / 1000 : machine->maxEnergy / 200;
+    // A machine whose parts use more power than its main capacity leaves the
+    // garage with a main energy below 0; it regrows nothing, rather than
+    // draining its reserve and gauge without end.
+    const int32_t regrowth = std::max(0, full ? machine->maxEnergy / 1000 : machine->maxEnergy / 200);
     if (machine->reserve < machine->maxReserve) {
         machine->reserve += regrowth;
     } else if (machine->energy < machine->maxEnergy) {
@@ -167,7 +172,9 @@ void UpdateMachineEnergy(Machine* machine, int base) {
         }
     }
     // Refilling pays nothing of what was asked for in this update.
-    if (!IsGaugeFull(*machine)) machine->readyGauge += machine->maxEnergy / 200;
+    if (!IsGaugeFull(*machine)) machine->readyGauge += std::max(0, machine->maxEnergy / 200);
+    if (machine->reserve < 0) machine->reserve = 0;
+    if (machine->readyGauge < 0) machine->readyGauge = 0;
     machine->energyRequest = 0;
 }
 

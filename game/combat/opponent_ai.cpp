@@ -57,7 +57,8 @@ Model* ArmModel(int hand) { return Slot(PART_RIGHT_ARM + hand).model; }
 int CurrentLegsMotion() { return Model::GetMotion(LegsModel()); }
 int BoosterMotion() { return Model::GetMotion(BoosterModel()); }
 int ArmMotion(int hand) { return Model::GetMotion(ArmModel(hand)); }
-// Setting a motion restarts it; the AI only ever changes one.
+// Setting a motion restarts it; the legs motion the AI picks is switched only
+// when it differs.
 void ChangeMotion(Model* model, int motion) {
     if (Model::GetMotion(model) != motion) Model::SetMotion(model, motion);
 }
@@ -155,8 +156,9 @@ void UpdateOpponent() {
         UpdateLegsActions(BASE);
         if (o.busyFrames == 0.0f) {
             if (Player().armour < 1) {
-                // It stands still over the wreck but keeps its stances.
-                ChangeMotion(LegsModel(), LEGS_IDLE);
+                // It stands still over the wreck but keeps its stances;
+                // started again every update, the legs hold their first pose.
+                Model::SetMotion(LegsModel(), LEGS_IDLE);
             } else {
                 DecideOpponentButtons();
                 ApplyOpponentButtons();
@@ -269,7 +271,7 @@ void DecideOpponentButtons() {
     }
 
     if (opponentBoostAllowed == 0 || o.lockTarget == SIGHT_OFF) {
-        ChangeMotion(BoosterModel(), 0);
+        Model::SetMotion(BoosterModel(), 0);
         Clear(OPPONENT_BOOST);
         if (o.energy > o.maxEnergy / 2) opponentBoostAllowed = 1;
     }
@@ -490,7 +492,7 @@ void DecideOpponentHandWeaponFlags(int hand, int* fire, int* charged) {
         break;
     case HAND_WEAPON_EN_GUN_SHIELD_GUARD:
     case HAND_WEAPON_ENERGY_SHIELD:
-        f = Roll(ai.move) && Player().lockTarget != -1 && o.energy > 1000 && HeldShieldDisc(BASE, hand) < 0 && !guarding;
+        f = Roll(ai.move) && Player().lockTarget != -1 && o.energy > 1000 && arm.auxInt2 == 0 && !guarding;
         c = weapon.typeCode == HAND_WEAPON_EN_GUN_SHIELD_GUARD && distance > 5.0f;
         break;
     case HAND_WEAPON_INTERCEPT_SHIELD:

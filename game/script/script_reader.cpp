@@ -68,6 +68,7 @@ int SkipScriptBlanks() {
 void ReadScriptWord(char* destination, int capacity) {
     SkipScriptBlanks();
     int length = 0;
+    bool cut = false;
     while (!AtEnd()) {
         const char c = scriptState.text[scriptState.position];
         if (IsBlank(c)) {
@@ -82,10 +83,14 @@ void ReadScriptWord(char* destination, int capacity) {
         // The brace stays for SkipToScriptCommand.
         if (c == '}') break;
         const int n = CharacterLength();
-        // What does not fit is passed over, never half a character kept.
-        if (length + n < capacity) {
+        // The word is cut at the first character that does not fit, never
+        // half a character kept; the rest of it is passed over, so that a
+        // shorter character further on cannot be spliced onto the cut.
+        if (!cut && length + n < capacity) {
             std::memcpy(destination + length, scriptState.text + scriptState.position, n);
             length += n;
+        } else {
+            cut = true;
         }
         scriptState.position += n;
     }

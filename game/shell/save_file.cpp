@@ -15,7 +15,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 char pilotName[40] = {};
@@ -169,7 +168,9 @@ std::string FolderOf(const std::string& hostPath) {
 bool WriteFileSafely(const std::string& hostPath, const uint8_t* bytes, size_t size) {
     lastFailureWasMissing = false;
     const std::string temporary = hostPath + ".tmp";
-    int fd = Injected(SAVE_STEP_CREATE) ? -1 : open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A FIFO or a link to a device at the temporary's name is refused, never
+    // waited on or written into; the old file is then untouched.
+    int fd = Injected(SAVE_STEP_CREATE) ? -1 : OpenPlainFile(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644, 0);
     if (fd < 0) {
         lastFailureWasMissing = errno == ENOENT || errno == ENOTDIR;
         ReportFailure("cannot create", temporary, errno);
@@ -210,17 +211,13 @@ bool WriteFileSafely(const std::string& hostPath, const uint8_t* bytes, size_t s
 }
 
 // Reads the first size bytes of hostPath; false when it cannot be opened,
-// is not a plain file, or is shorter.
+// is not a plain file, or is shorter. Only the record is read, so a long
+// file needs no size limit.
 bool ReadFilePrefix(const std::string& hostPath, uint8_t* bytes, size_t size) {
     lastFailureWasMissing = false;
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenPlainFile(hostPath, O_RDONLY, 0, 0);
     if (fd < 0) {
         lastFailureWasMissing = errno == ENOENT || errno == ENOTDIR;
-        return false;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
         return false;
     }
     size_t done = 0;

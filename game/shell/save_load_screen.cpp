@@ -15,6 +15,7 @@
 #include "game/shell/save_file.h"
 #include "game/shell/scene.h"
 #include "game/shell/sound_table.h"
+#include "platform/math/saturate.h"
 #include "platform/os/sjis.h"
 
 #include <cmath>
@@ -147,7 +148,7 @@ int DrawSaveLoadScreen() {
     std::snprintf(line, sizeof line, (menuCursor == 0 ? t.saveFile : t.loadFile).c_str(), (int)saveSlotNumber);
     DrawTextLarge(line, 50, 160, 300, 24, WHITE);
     // The arrows bob as the showcased machine turns.
-    const int w = (int)(std::sin(10.0f * machines[0].yaw) * 10.0f);
+    const int w = SaturateToInt(std::sin(10.0f * machines[0].yaw) * 10.0f);
     if (saveSlotNumber < LAST_SLOT) DrawTextLarge(t.up.c_str(), 242, 120 + w, 30, 24, WHITE);
     if (saveSlotNumber > 0) DrawTextLarge(t.down.c_str(), 242, 190 - w, 30, 24, WHITE);
     DrawTextLarge(savePreviewText, 50, 190, 300, 24, WHITE);

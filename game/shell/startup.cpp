@@ -21,9 +21,12 @@
 #include "game/shell/window_menu.h"
 #include "platform/os/clock.h"
 #include "platform/os/message_box.h"
+#include "platform/os/paths.h"
 #include "platform/os/window.h"
 #include "platform/ui/ui.h"
 #include "resources/window_resources.h"
+
+#include <string>
 
 int fullScreen = 0;
 PlatformWindow* gameWindow = nullptr;
@@ -43,9 +46,15 @@ const char* const DEVICE_ERROR_TEXT =
 }
 
 int WinMain(void* instance, void*, const char*, int showCommand) {
+    // The display comes first: without one the game could not be seen even
+    // with its data, and the display layer says so itself.
+    if (!OpenDisplay()) {
+        if (!NoDisplayFound()) ShowMessageBox("Error", DEVICE_ERROR_TEXT);
+        return 1;
+    }
+    if (!CheckDataFolder()) return 1;
     PlatformWindow* window = CreateMainWindow(instance, showCommand);
     if (!window) {
-        // Without a display the window layer has already said so.
         if (!NoDisplayFound()) ShowMessageBox("Error", DEVICE_ERROR_TEXT);
         return 1;
     }
@@ -56,6 +65,19 @@ int WinMain(void* instance, void*, const char*, int showCommand) {
     int exitCode = RunMessageLoop();
     ShutdownGame();
     return exitCode;
+}
+
+int CheckDataFolder() {
+    if (FolderExists(ResolvePath("DATA"))) return 1;
+    // Every picture, sound and script comes from DATA, so without it the
+    // game would sit in a black window for ever; say where it looked instead.
+    std::string folder = CurrentFolder();
+    if (folder.empty()) folder = "the current folder";
+    std::string text = "The game's DATA folder was not found in " + folder +
+                       ". Start the game from the folder that holds DATA, or with tools/play.sh to play on "
+                       "the sample data.";
+    ShowHostMessageBox("KESTRAN", text.c_str());
+    return 0;
 }
 
 PlatformWindow* CreateMainWindow(void*, int) {

@@ -6,6 +6,10 @@ extern int fullScreen;
 extern PlatformWindow* gameWindow;
 
 int WinMain(void* instance, void* previousInstance, const char* commandLine, int showCommand);
+// 1 when the current folder holds the DATA folder, in any letter case.
+// Otherwise shows which folder was searched and how to start the game, and
+// returns 0.
+int CheckDataFolder();
 PlatformWindow* CreateMainWindow(void* instance, int showCommand);
 // 1 when the game can run; 0 when no drawing device could be made (the
 // message has been shown).

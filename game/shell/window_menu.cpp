@@ -74,7 +74,13 @@ void InitDialog(UiDialog* dialog) {
     // Each copy remembers the key it was opened for, so its OK assigns that
     // one even when another "セット" was pressed meanwhile.
     SetDialogValue(dialog, keyBeingSet);
-    if (HasDialogItem(dialog, ID_JOY_BUTTON)) SetItemNumber(dialog, ID_JOY_BUTTON, GetJoyButtonMap(keyBeingSet) - 4);
+    if (HasDialogItem(dialog, ID_JOY_BUTTON)) {
+        // A damaged save may hold a slot outside the joystick's: it shows as
+        // no button, so an OK without a number typed keeps it as it is.
+        int slot = GetJoyButtonMap(keyBeingSet);
+        if (slot >= 0 && slot < JOY_SLOT_COUNT) SetItemNumber(dialog, ID_JOY_BUTTON, slot - 4);
+        else SetDialogItemText(dialog, ID_JOY_BUTTON, "");
+    }
     CheckDialogButton(dialog, ID_CAMERA_EFFECTS, cameraEffectsOption);
     CheckDialogButton(dialog, ID_STEP_WITH_SHOULDERS, stepWithShouldersOption);
     CheckDialogButton(dialog, ID_DUAL_ATTACK, dualAttackOption);

@@ -1,5 +1,7 @@
 #include "platform/audio/riff_wave.h"
 
+#include "platform/os/paths.h"
+
 #include <cstring>
 
 namespace {
@@ -68,7 +70,8 @@ bool FindWaveData(FILE* file, WaveLayout* layout) {
 }
 
 bool LoadWaveFile(const std::string& hostPath, WaveFormat* format, std::vector<uint8_t>* samples) {
-    FILE* f = std::fopen(hostPath.c_str(), "rb");
+    // The samples are read whole, so the file is held to the whole-file limit.
+    FILE* f = OpenPlainFileToRead(hostPath, WHOLE_FILE_LIMIT);
     if (!f) return false;
     bool ok = false;
     RiffForm form;

@@ -1,5 +1,7 @@
 #include "platform/gfx/xfile.h"
 
+#include "platform/os/paths.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <string_view>
@@ -852,9 +852,7 @@ bool ParseXFile(const uint8_t* data, size_t size, XFileMesh* out) {
 }
 
 bool LoadXFile(const std::string& hostPath, XFileMesh* out) {
-    std::ifstream file(hostPath, std::ios::binary);
-    if (!file) return false;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) return false;
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(hostPath, &bytes)) return false;
     return ParseXFile(bytes.data(), bytes.size(), out);
 }

@@ -16,3 +16,11 @@ inline int32_t SaturateToInt(float value) {
     }
     return (int32_t)value;
 }
+
+// A wider integer held at the ends of the 32-bit range, for sums of
+// saturated conversions that would overflow in int.
+inline int32_t ClampToInt(int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return (int32_t)value;
+}

@@ -22,16 +22,24 @@ bool DisplayCanShowBoxes() {
     }
     return true;
 }
+
+void ShowUtf8Box(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+    if (DisplayCanShowBoxes()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
 }  // namespace
 
 void ShowMessageBox(const char* title, const char* text) {
     ++messageBoxCount;
     lastMessageBoxText = text ? text : "";
-    std::string t = SjisToUtf8(title ? title : "");
-    std::string m = SjisToUtf8(text ? text : "");
-    std::fprintf(stderr, "%s: %s\n", t.c_str(), m.c_str());
-    std::fflush(stderr);
-    if (DisplayCanShowBoxes()) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, t.c_str(), m.c_str(), nullptr);
+    ShowUtf8Box(SjisToUtf8(title ? title : ""), SjisToUtf8(text ? text : ""));
+}
+
+void ShowHostMessageBox(const char* title, const char* text) {
+    ++messageBoxCount;
+    lastMessageBoxText = Utf8ToSjis(text ? text : "");
+    ShowUtf8Box(title ? title : "", text ? text : "");
 }
 
 int GetMessageBoxCount() { return messageBoxCount; }

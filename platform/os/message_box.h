@@ -4,6 +4,8 @@
 // same text on standard error always, so a headless run shows it too.
 // Title and text are game text (Shift-JIS).
 void ShowMessageBox(const char* title, const char* text);
+// The same for host text (UTF-8), such as a folder's name.
+void ShowHostMessageBox(const char* title, const char* text);
 
 // How many boxes were asked for since start (tests check that a message
 // was given without a display).

@@ -2,10 +2,13 @@
 
 #include "platform/os/sjis.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -26,21 +29,78 @@ std::string ToHostSeparators(const std::string& gameName) {
     return out;
 }
 
+int OpenPlainFile(const std::string& hostPath, int flags, mode_t createMode, uint64_t maxSize, uint64_t* size) {
+    // Truncating waits for the check: a path that turns out not to be a
+    // regular file is left exactly as it was.
+    const bool truncate = (flags & O_TRUNC) != 0;
+    int fd = open(hostPath.c_str(), (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC, createMode);
+    if (fd < 0) return -1;
+    struct stat info;
+    int refusal = 0;
+    if (fstat(fd, &info) != 0) refusal = errno;
+    else if (!S_ISREG(info.st_mode)) refusal = EINVAL;
+    else if (maxSize > 0 && (uint64_t)info.st_size > maxSize) refusal = EFBIG;
+    else if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) refusal = errno;
+    else if (truncate && ftruncate(fd, 0) != 0) refusal = errno;
+    if (refusal) {
+        close(fd);
+        errno = refusal;
+        return -1;
+    }
+    if (size) *size = truncate ? 0 : (uint64_t)info.st_size;
+    return fd;
+}
+
+FILE* OpenPlainFileToRead(const std::string& hostPath, uint64_t maxSize) {
+    int fd = OpenPlainFile(hostPath, O_RDONLY, 0, maxSize);
+    if (fd < 0) return nullptr;
+    FILE* f = fdopen(fd, "rb");
+    if (!f) close(fd);
+    return f;
+}
+
 bool ReadWholeFile(const std::string& hostPath, std::vector<uint8_t>* bytes) {
     bytes->clear();
-    FILE* f = std::fopen(hostPath.c_str(), "rb");
-    if (!f) return false;
+    uint64_t size = 0;
+    int fd = OpenPlainFile(hostPath, O_RDONLY, 0, WHOLE_FILE_LIMIT, &size);
+    if (fd < 0) return false;
+    bytes->reserve((size_t)size);
     uint8_t chunk[65536];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + got);
-    bool ok = std::ferror(f) == 0;
-    std::fclose(f);
+    bool ok = true;
+    for (;;) {
+        ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) ok = false;
+        if (got <= 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (bytes->size() + (size_t)got > WHOLE_FILE_LIMIT) {
+            bytes->clear();
+            ok = false;
+            break;
+        }
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    }
+    close(fd);
     return ok;
 }
 
 bool FileExists(const std::string& hostPath) {
     struct stat st;
     return stat(hostPath.c_str(), &st) == 0;
+}
+
+bool FolderExists(const std::string& hostPath) {
+    struct stat st;
+    return stat(hostPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string CurrentFolder() {
+    std::vector<char> buffer(4096);
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE) return std::string();
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
 }
 
 namespace {

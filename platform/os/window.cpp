@@ -104,10 +104,10 @@ bool IsInvisibleVideoDriver(const char* driver, const char* requested) {
 
 bool NoDisplayFound() { return noDisplayFound; }
 
-PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, bool fullScreen, WindowProcedure procedure) {
+bool OpenDisplay() {
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         SDL_LogError(SDL_LOG_CATEGORY_VIDEO, "SDL video: %s", SDL_GetError());
-        return nullptr;
+        return false;
     }
     // With no display SDL falls back to a driver that shows nothing; a game
     // started like that would run unseen and never end. Only a run that asks
@@ -116,8 +116,13 @@ PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, b
         noDisplayFound = true;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         ShowMessageBox("KESTRAN", NO_DISPLAY_TEXT);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, bool fullScreen, WindowProcedure procedure) {
+    if (!OpenDisplay()) return nullptr;
     // The device draws through OpenGL 3.3 core into an off-screen back buffer,
     // so the window itself needs no depth buffer.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);

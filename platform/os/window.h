@@ -53,11 +53,13 @@ enum : uint32_t {
     KEY_DOWN = 0x28,
 };
 
-// Creates the window with an OpenGL-capable surface. Initialises SDL's video
-// on first use. Returns null when SDL cannot make a window, and also when SDL
-// found no display and fell back to a driver that shows nothing without
+// Initialises SDL's video on first use. False when it cannot, and also when
+// SDL found no display and fell back to a driver that shows nothing without
 // being asked for it: NoDisplayFound() then holds, and NO_DISPLAY_TEXT has
 // been shown (standard error, and a box where one can show).
+bool OpenDisplay();
+// Creates the window with an OpenGL-capable surface, opening the display
+// first. Returns null when OpenDisplay fails or SDL cannot make a window.
 PlatformWindow* CreatePlatformWindow(const char* title, int width, int height, bool fullScreen, WindowProcedure procedure);
 bool NoDisplayFound();
 extern const char* const NO_DISPLAY_TEXT;

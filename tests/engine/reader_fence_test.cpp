@@ -1,17 +1,27 @@
 // Small hostile files against every reader: each must be refused, or
-// accepted, within a bounded amount of memory.
+// accepted, within a bounded amount of memory. And paths that are no plain
+// files where the game expects one: each refused at once.
+#include "engine/image.h"
+#include "engine/mesh.h"
 #include "engine/motion_model.h"
+#include "engine/music.h"
+#include "engine/qmd_model.h"
+#include "engine/sound.h"
+#include "engine/texture_cache.h"
+#include "game/script/script_reader.h"
+#include "platform/audio/sound_device.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/xfile.h"
 #include "tests/engine/hostile_files.h"
+#include "tests/support/child_run.h"
+#include "tests/support/headless.h"
+#include "tests/support/hostile_paths.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,36 +38,6 @@ const double FENCE_MEGABYTES = 768;
 const double FENCE_MEGABYTES = 256;
 #endif
 
-struct ReaderCost {
-    bool finished = false;  // the child ran to the end (did not crash)
-    bool accepted = false;
-    double megabytes = 0;   // growth of the resident set at its peak
-};
-
-// Runs the reader in a child process, so that its peak memory is its own and a
-// reader that runs away takes nothing from the tests.
-ReaderCost Measure(const std::function<bool()>& reader) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        rusage before{}, after{};
-        getrusage(RUSAGE_SELF, &before);
-        bool accepted = reader();
-        getrusage(RUSAGE_SELF, &after);
-        ReaderCost cost{true, accepted, (after.ru_maxrss - before.ru_maxrss) / 1024.0};
-        ssize_t written = ::write(pipeEnds[1], &cost, sizeof cost);
-        _exit(written == (ssize_t)sizeof cost ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    ReaderCost cost;
-    if (child > 0 && ::read(pipeEnds[0], &cost, sizeof cost) != (ssize_t)sizeof cost) cost = ReaderCost{};
-    close(pipeEnds[0]);
-    if (child > 0) waitpid(child, nullptr, 0);
-    return cost;
-}
-
 bool ReadPicture(const std::string& bytes) {
     int w = 0, h = 0;
     bool alpha = false;
@@ -67,6 +47,47 @@ bool ReadPicture(const std::string& bytes) {
 
 bool ReadX(const std::string& bytes, XFileMesh* mesh) {
     return ParseXFile((const uint8_t*)bytes.data(), bytes.size(), mesh);
+}
+
+// A game folder of its own with the drawing device and an offline sound
+// device up, so that every loader gets as far as opening its file.
+class DataFileFence : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        SetSoundDeviceMode(SOUND_DEVICE_OFFLINE);
+        ASSERT_TRUE(InitSound(nullptr));
+        folder.Write("DATA/SCRIPT/readme.txt", "");
+        here = std::make_unique<ScopedCurrentFolder>(folder.Path());
+    }
+    void TearDown() override {
+        here.reset();
+        ShutdownSound();
+        SetSoundDeviceMode(SOUND_DEVICE_OUTPUT);
+        ReleaseTextureCache();
+        FreeScript();
+        DeviceTest::TearDown();
+    }
+    TempFolder folder;
+    std::unique_ptr<ScopedCurrentFolder> here;
+};
+
+// The header of a 22050 Hz 16-bit stereo PCM file of fileSize bytes whose
+// samples run to its end.
+std::string WaveHeader(uint32_t fileSize) {
+    std::string s = "RIFF";
+    Put32(s, fileSize - 8);
+    s += "WAVEfmt ";
+    Put32(s, 16);
+    Put16(s, 1);
+    Put16(s, 2);
+    Put32(s, 22050);
+    Put32(s, 22050 * 4);
+    Put16(s, 4);
+    Put16(s, 16);
+    s += "data";
+    Put32(s, fileSize - 44);
+    return s;
 }
 
 }  // namespace
@@ -150,9 +171,58 @@ TEST(ReaderFence, HostileAndLargeLegalFilesStayWithinTheFence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReaderCost cost = Measure(c.read);
+        // Each reader runs in a child, so that its peak memory is its own and
+        // a reader that runs away takes nothing from the tests.
+        ChildOutcome cost = RunInChild(c.read);
         ASSERT_TRUE(cost.finished);
-        EXPECT_EQ(cost.accepted, c.accepted);
+        EXPECT_EQ(cost.result, c.accepted);
         EXPECT_LT(cost.megabytes, FENCE_MEGABYTES);
+    }
+}
+
+TEST_F(DataFileFence, EveryKindOfDataFileRefusesAFifoTheZeroDeviceAndAnOversizedFile) {
+    struct Kind {
+        const char* name;
+        const char* file;  // host path below the game folder
+        std::string head;  // the start of the oversized file
+        bool streamed;     // read as it plays, so size is no reason to refuse
+        bool oversized;    // whether the oversized case is tried
+        std::function<bool()> load;
+    } kinds[] = {
+        {"QMD model", "DATA/m.QMD", "", false, true, [] { return LoadQmdModel("DATA\\m.QMD") != nullptr; }},
+        {"picture", "DATA/p.bmp", BmpHeader(8192, 8192, 32), false, true,
+         [] { return LoadImageFile("DATA\\p.bmp", 0) != nullptr; }},
+        {"raw picture", "DATA/r.raw", "", false, true, [] { return LoadRawImage("DATA\\r.raw") != nullptr; }},
+        {"motion model", "DATA/h.mdl", "", false, true,
+         [] { return LoadMotionModel("DATA\\", "h.mdl", 1.0f) != nullptr; }},
+        {"event script", "DATA/SCRIPT/s.evs", "", false, true,
+         [] {
+             LoadScript("s");
+             return scriptState.text != nullptr;
+         }},
+        {".x mesh", "DATA/x.x", "xof 0303txt 0032\n", false, true,
+         [] { return LoadMeshFromPath("DATA\\x.x") != nullptr; }},
+        {"sound effect", "DATA/e.wav", WaveHeader((uint32_t)WHOLE_FILE_LIMIT + 1), false, true,
+         [] {
+             uint32_t size = 0;
+             WaveFormat format;
+             return ReadWaveFile("DATA\\e.wav", &size, &format) != nullptr;
+         }},
+        {"WAV music", "DATA/w.wav", WaveHeader((uint32_t)WHOLE_FILE_LIMIT + 1), true, true,
+         [] { return PlayMusic("DATA\\w.wav") != nullptr; }},
+        {"Ogg music", "DATA/o.ogg", "", true, false, [] { return PlayMusic("DATA\\o.ogg") != nullptr; }},
+    };
+    for (const Kind& k : kinds) {
+        for (HostilePath path : {HOSTILE_FIFO, HOSTILE_ZERO_DEVICE, HOSTILE_OVER_LIMIT}) {
+            if (path == HOSTILE_OVER_LIMIT && !k.oversized) continue;
+            SCOPED_TRACE(std::string(k.name) + " as " + HostilePathName(path));
+            const std::string at = folder.Path() + "/" + k.file;
+            ASSERT_TRUE(MakeHostilePath(at, path, k.head));
+            ChildOutcome outcome = RunInChild(k.load, HOSTILE_HANG_SECONDS);
+            unlink(at.c_str());
+            EXPECT_TRUE(outcome.finished) << "hung or crashed";
+            EXPECT_EQ(outcome.result, k.streamed && path == HOSTILE_OVER_LIMIT);
+            EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
+        }
     }
 }

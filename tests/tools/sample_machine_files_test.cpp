@@ -44,7 +44,9 @@ TEST(SampleMachineFiles, LegsMotionsTheMachineWaitsOnEndInStanding) {
             const MotionEnd end = EndOfMotion(image.get(), motion);
             EXPECT_EQ(end.word, 0x8000);  // on to motion 0
             // A slide pushes the machine for 20 updates and must last them.
-            if (motion == LEGS_STEP_SLIDE || motion == LEGS_SIDE_SLIDE) EXPECT_GE(end.frames, 20);
+            if (motion == LEGS_STEP_SLIDE || motion == LEGS_SIDE_SLIDE) {
+                EXPECT_GE(end.frames, 20);
+            }
             // The fist is live until the punch's 39th update.
             if (motion == LEGS_PUNCH) {
                 EXPECT_GE(end.frames, 40);

@@ -438,6 +438,55 @@ TEST_F(BodySpecials, TheExBoostRecoverySlideFadesOutOverFortyNineUpdates) {
     EXPECT_EQ(slides[49], 0.0f);
 }
 
+// A motion a special sets in every update starts again each time: right
+// after the special's step the model is on the motion's first frame, and
+// the pose pass of that update steps it once, never further. The ex-boost
+// dash, both recovery slides, hovering and the unfolding sword arm.
+TEST_F(BodySpecials, TheMotionsASpecialSetsInEveryUpdateHoldTheirFirstPose) {
+    const struct {
+        const char* what;
+        int body;
+        int32_t timer;
+        int category;
+        int motion;
+        int updates;
+    } cases[] = {
+        {"ex-boost dash", BODY_EX_BOOST, 362, PART_LEGS, LEGS_AIR, 19},
+        {"ex-boost recovery", BODY_EX_BOOST, -50, PART_LEGS, LEGS_STEP_SLIDE, 50},
+        {"barrier recovery", BODY_BARRIER, -50, PART_LEGS, LEGS_STEP_SLIDE, 25},
+        {"hover", BODY_HOVER, 1, PART_BOOSTER, 1, 30},
+        {"sword arm unfolding", BODY_SWORD, 1, PART_LEFT_ARM, 2, 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FitBody(c.body);
+        Model* model = partSlots[c.category].model;
+        ASSERT_NE(model, nullptr);
+        const uint16_t first = model->motionStart[c.motion];
+        ASSERT_NE(first, MOTION_NONE);
+        Model::SetMotion(partSlots[PART_BOOSTER].model, 0);
+        Model::SetMotion(partSlots[PART_LEFT_ARM].model, 0);
+        Player().jumpFrames = c.body == BODY_HOVER ? 25 : 0;
+        Timer() = c.timer;
+        for (int update = 0; update < c.updates; update++) {
+            SCOPED_TRACE(update);
+            keys.Step({});
+            UseBodySpecial(SIDE_PLAYER, 0);
+            ASSERT_EQ(Model::GetMotion(model), c.motion);
+            EXPECT_EQ(model->frame, first);
+            Model stepped = *model;  // shares the tables, steps only its own frame
+            Model::AdvanceFrame(&stepped);
+            UpdatePlayerPartPoses();
+            EXPECT_EQ(model->frame, stepped.frame) << "one step from the first frame";
+            Draw();
+        }
+        if (c.body == BODY_EX_BOOST && c.timer > 0) {
+            EXPECT_EQ(model->frame, first + 1u) << "the dash never gets past the air motion's second frame";
+        }
+        Timer() = 0;
+    }
+}
+
 TEST_F(BodySpecials, AChargeParticleStartingOnItsCentreStandsStill) {
     // A state whose next three draws are all 50 mod 100: the first barrier
     // particle starts exactly on the body's attach point.

@@ -11,8 +11,12 @@
 #include "platform/os/sjis.h"
 #include "tests/game/combat/battle_fixture.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -372,6 +376,103 @@ TEST_F(HandWeapons, ABuiltInGunFiredEmptyComesBackFullOnTheNextUpdate) {
     EXPECT_EQ(std::string(Weapon(0).name), "WA01-VALCAN");
 }
 
+// Where each shot of the player's side left, in the order they were fired;
+// the battle step here moves no shot, so a shot still lies where it left.
+struct ShotOrigins {
+    int last = 0;
+    std::vector<std::array<float, 3>> at;
+    void Collect() {
+        while (last != nextShotIndex[0]) {
+            last = (last + 1) % SHOT_POOL_SIZE;
+            const float* p = shots[0][last].position;
+            at.push_back({p[0], p[1], p[2]});
+        }
+    }
+};
+
+float Apart(const std::array<float, 3>& a, const std::array<float, 3>& b) {
+    const float dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST_F(HandWeapons, ABuiltInGunWrittenAgainAfterItsDropFiresFromTheHand) {
+    const struct {
+        const char* what;
+        int hand;
+        int armEntry;
+        uint32_t key;
+        int ammo;
+        bool burst;
+        size_t shotsAfter;  // at least, fired by the gun written again
+    } rows[] = {
+        // Held through the drop and the rewrite: the new gun fires at once.
+        {"the valcan arm", 0, 8, KEY_Z, 4, false, 6},
+        // Bursts on presses 80 updates apart, so that the refire counter
+        // has run out at the empty press; held through the drop and the
+        // rewrite, then pressed again at once.
+        {"the burst gun arm", 1, 5, KEY_X, 6, true, 3},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ClearShots();
+        nextShotIndex[0] = 0;
+        Weapon(r.hand).selectedId = 0;
+        Arm(r.hand).selectedId = r.armEntry;
+        ASSERT_EQ(r.hand == 0 ? LoadRightArmPart(SIDE_PLAYER) : LoadLeftArmPart(SIDE_PLAYER), 1);
+        ASSERT_EQ(r.hand == 0 ? LoadRightWeaponPart(SIDE_PLAYER) : LoadLeftWeaponPart(SIDE_PLAYER), 1);
+        PlaceMachine(0.0f, 0.0f, 0.0f, 0.0f);
+        InitMachineForBattle(SIDE_PLAYER);
+        Steps(2);
+        ASSERT_EQ(Weapon(r.hand).selectedId, -1) << "the arm wrote its gun";
+        Weapon(r.hand).auxInt7 = r.ammo;
+        ShotOrigins origins;
+        size_t beforeDrop = 0;
+        bool dropped = false;
+        for (int update = 0; update < 320; update++) {
+            const int t = update % 80;
+            if (!r.burst || t <= 2 || t == 4) {
+                Step({r.key});
+            } else {
+                Step();
+            }
+            origins.Collect();
+            if (!dropped && Weapon(r.hand).typeCode == HAND_WEAPON_NONE) {
+                dropped = true;
+                beforeDrop = origins.at.size();
+            }
+        }
+        ASSERT_TRUE(dropped);
+        ASSERT_GE(beforeDrop, 2u);
+        ASSERT_GE(origins.at.size(), beforeDrop + r.shotsAfter);
+        for (size_t i = beforeDrop; i < origins.at.size(); i++) {
+            float nearest = 1e9f;
+            for (size_t j = 0; j < beforeDrop; j++) nearest = std::min(nearest, Apart(origins.at[i], origins.at[j]));
+            EXPECT_LT(nearest, 0.1f) << "shot " << i << " left at y " << origins.at[i][1];
+        }
+    }
+}
+
+TEST_F(HandWeapons, ACatalogueGunDroppedFromABuiltInWeaponArmStillFalls) {
+    // A-44ML BLACKARTS with RIF-120L in its hand, fired empty.
+    Arm(1).selectedId = 5;
+    ASSERT_EQ(LoadLeftArmPart(SIDE_PLAYER), 1);
+    Weapon(1).selectedId = 1;
+    ASSERT_EQ(LoadLeftWeaponPart(SIDE_PLAYER), 1);
+    Pose();
+    Weapon(1).auxInt7 = 0;
+    UseHandWeapon(SIDE_PLAYER, 1, 1, 0);
+    ASSERT_EQ(Weapon(1).typeCode, HAND_WEAPON_NONE);
+    const float dropped = Weapon(1).detachedPosition[1];
+    ASSERT_TRUE(IsDetached(&Weapon(1)));
+    // The arm's own gun takes the slot while the rifle goes on falling.
+    UseHandWeapon(SIDE_PLAYER, 1, 0, 0);
+    EXPECT_EQ(Weapon(1).typeCode, HAND_WEAPON_BURST_GUN);
+    EXPECT_EQ(Weapon(1).selectedId, -1);
+    EXPECT_FLOAT_EQ(Weapon(1).detachedPosition[1], dropped);
+    Step();
+    EXPECT_NEAR(Weapon(1).detachedPosition[1], dropped - 0.1f, 1e-5f);
+}
+
 // --- Mode changes ----------------------------------------------------------------
 
 // What a slot holds before a switch: a different value in every field the
@@ -706,7 +807,7 @@ TEST_F(ShieldDiscs, ADiscAtTheFirstEntryOfThePoolIsHeldLikeAnyOther) {
     EXPECT_EQ(ArmMotion(1), 1);
 }
 
-TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
+TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsStillHeldAndItsLoweringFreesNothing) {
     Use(1);
     const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
     ASSERT_GE(disc, 0);
@@ -714,18 +815,64 @@ TEST_F(ShieldDiscs, ADiscWhoseEntryAnotherShotTookIsNoLongerHeld) {
     nextShotIndex[0] = disc - 1;
     FireHandShot(SIDE_PLAYER, 0);
     ASSERT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
-    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
-    EXPECT_EQ(Use(0), 0) << "nothing to pay for";
-    // A press raises a new disc and leaves the rifle's shot flying.
-    Use(1);
+    EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << "no disc flies there";
+    EXPECT_EQ(Use(0), 9) << "the arm still holds its disc";
     EXPECT_EQ(ArmMotion(1), 2);
+    // The press lowers the arm and leaves the rifle's shot flying.
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
     EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
-    EXPECT_EQ(FlyingDiscs(), 1);
-    // Values outside the pool are no disc either.
+    EXPECT_EQ(FlyingDiscs(), 0);
+    // Values outside the pool name no entry: held, paid for, lowered, and
+    // no shot is freed.
     for (int stored : {-3, 51, 1000}) {
+        SCOPED_TRACE(stored);
+        Model::SetMotion(Arm(1).model, 2);
         Arm(1).auxInt2 = stored;
-        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1) << stored;
+        EXPECT_EQ(HeldShieldDisc(SIDE_PLAYER, 1), -1);
+        const int taken = ShotsTaken();
+        EXPECT_EQ(Use(0), 9);
+        Use(1);
+        EXPECT_EQ(ArmMotion(1), 1);
+        EXPECT_EQ(Arm(1).auxInt2, 0);
+        EXPECT_EQ(ShotsTaken(), taken);
+        EXPECT_EQ(FlyingDiscs(), 0);
     }
+}
+
+TEST_F(ShieldDiscs, ADiscFreedByAHitIsPaidForUntilThePressThatLowersTheArm) {
+    Use(1);
+    const int disc = HeldShieldDisc(SIDE_PLAYER, 1);
+    ASSERT_GE(disc, 0);
+    // An enemy right at the front of the machine takes the disc's hit.
+    Enemy& enemy = enemies[0];
+    for (int axis = 0; axis < 3; axis++) enemy.position[axis] = Player().position[axis];
+    enemy.position[1] += 1.0f;
+    enemy.active = 1;
+    enemy.armour = 1000;
+    enemy.stunFrames = 0;
+    UpdateShots();
+    Draw();
+    ASSERT_EQ(shots[0][disc].state, SHOT_STATE_FREE) << "the hit freed the disc's entry";
+    EXPECT_LT(enemy.armour, 1000);
+    for (int update = 0; update < 3; update++) EXPECT_EQ(Use(0), 9) << update;
+    EXPECT_EQ(ArmMotion(1), 2) << "the guard stays up";
+    EXPECT_EQ(Weapon(1).auxInt7, 300);
+    // A rifle shot now flies in the disc's old entry; the press lowers the
+    // arm, raises no disc and leaves that shot alone.
+    nextShotIndex[0] = disc - 1;
+    FireHandShot(SIDE_PLAYER, 0);
+    ASSERT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    Weapon(1).auxInt7 = 120;
+    EXPECT_EQ(Use(1), 9);
+    EXPECT_EQ(ArmMotion(1), 1);
+    EXPECT_EQ(Arm(1).auxInt2, 0);
+    EXPECT_EQ(shots[0][disc].state, SHOT_STATE_FLYING);
+    EXPECT_EQ(shots[0][disc].kind, GUIDE_STRAIGHT);
+    EXPECT_EQ(FlyingDiscs(), 0);
+    EXPECT_EQ(Weapon(1).auxInt7, 120) << "no fresh disc was raised";
+    EXPECT_EQ(Use(0), 0);
 }
 
 TEST_F(ShieldDiscs, TheDiscDropsWhenItsDurabilityOrTheMachinesArmourIsGone) {
@@ -753,7 +900,7 @@ namespace {
 
 class OpponentShieldDisc : public HandWeapons {};
 
-TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) {
+TEST_F(OpponentShieldDisc, AnOpponentWhoseDiscWasHitPaysForItUntilItsDurabilityRunsOut) {
     SetupOpponent(2);
     InitMachineForBattle(SIDE_OPPONENT);
     UpdateOpponentPartPoses();
@@ -763,14 +910,34 @@ TEST_F(OpponentShieldDisc, AStaleDiscIndexDoesNotKeepTheOpponentFromRaisingOne) 
     machines[1].energy = 5000;
     Player().lockTarget = ENEMY_SLOT_OPPONENT;
     opponentPersonality = OpponentPersonality{-1, -1, -1, -1, -1};  // every roll passes
-    // Entry 4 of the enemy side's pool was a disc once and is free now.
+    // The disc of entry 4 of the enemy side's pool has hit something: the
+    // entry is free, the arm still holds it, in the guard or moved out of it.
     Arm(1, SIDE_OPPONENT).auxInt2 = 5;
-    Model::SetMotion(Arm(1, SIDE_OPPONENT).model, 1);
+    Weapon(1, SIDE_OPPONENT).auxInt7 = 300;
+    for (int motion : {2, 1, 2}) {
+        SCOPED_TRACE(motion);
+        Model::SetMotion(Arm(1, SIDE_OPPONENT).model, motion);
+        machines[1].energyRequest = 0;
+        for (int update = 1; update <= 3; update++) {
+            DecideOpponentHandWeapons();
+            EXPECT_EQ(machines[1].energyRequest, 10 * update) << "it goes on paying";
+            EXPECT_EQ(Arm(1, SIDE_OPPONENT).auxInt2, 5) << "and raises no other disc";
+            EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), motion);
+        }
+        EXPECT_EQ(ShotsTaken(1), 0);
+    }
+    // Its durability gone in the guard, the arm comes down, and the next
+    // decision raises a fresh disc.
+    Weapon(1, SIDE_OPPONENT).auxInt7 = 0;
+    DecideOpponentHandWeapons();
+    EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 1);
+    EXPECT_EQ(Arm(1, SIDE_OPPONENT).auxInt2, 0);
     DecideOpponentHandWeapons();
     EXPECT_EQ(Model::GetMotion(Arm(1, SIDE_OPPONENT).model), 2);
     const int disc = HeldShieldDisc(SIDE_OPPONENT, 1);
     ASSERT_GE(disc, 0);
     EXPECT_EQ(shots[1][disc].kind, GUIDE_DISC);
+    EXPECT_EQ(Weapon(1, SIDE_OPPONENT).auxInt7, 300);
     // Held, it is not raised again.
     DecideOpponentHandWeapons();
     EXPECT_EQ(HeldShieldDisc(SIDE_OPPONENT, 1), disc);

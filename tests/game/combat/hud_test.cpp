@@ -6,6 +6,7 @@
 #include "tests/game/combat/battle_fixture.h"
 #include "tools/sample_data/hud_pictures.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 
@@ -206,6 +207,15 @@ TEST_F(HudTest, ArmourBarShrinksAtOnceWhileTheTrailingBarFollows) {
     EXPECT_EQ(d[0] * 1000 + d[1] * 100 + d[2] * 10 + d[3], 0);
 }
 
+TEST_F(HudTest, ArmourBarLongerThanTheIntegerRangeRunsOffTheScreen) {
+    Player().maxArmour = 1;
+    Player().armour = INT32_MAX;
+    LoadHudTextures();
+    BackBuffer b = UpdateAndDraw();
+    EXPECT_EQ(b.At(52, 19), 0xFF00FF00u);
+    EXPECT_EQ(b.At(450, 19), 0xFF00FF00u);
+}
+
 TEST_F(HudTest, ArmourDigitsTurnRedBelowAFifthAndTheOpponentsShowOnlyInTheArena) {
     struct Case {
         int armour;
@@ -379,6 +389,47 @@ TEST_F(HudTest, RadarBlipsByHeightInsideTheWindowRefreshedAndTurnedWithTheView) 
     partSlots[PART_HEAD].auxFloat4 = 0.0f;
     b = DrawOnly();
     EXPECT_TRUE(Near(b.At(594, 88), HUD_RADAR_COLOUR));
+}
+
+TEST_F(HudTest, RadarBlipOfAHeadingGoneNanOrInfiniteStaysInTheIntegerRange) {
+    struct Case {
+        const char* what;
+        float yaw;      // the camera's, when the heading comes from a camera
+        float heading;  // else every heading entry of the view
+        bool atCentre;  // NaN turns into the radar's centre
+    } cases[] = {
+        {"infinite yaw", INFINITY, 0.0f, true},
+        {"NaN yaw", NAN, 0.0f, true},
+        {"heading past the float range", 0.0f, FLT_MAX, false},
+        {"heading past the float range below", 0.0f, -FLT_MAX, false},
+    };
+    const Camera savedCamera = viewCamera;
+    LoadHudTextures();
+    partSlots[PART_HEAD].auxFloat4 = 200.0f;
+    for (const Case& c : cases) {
+        // A frequency below the integer range refreshes at every draw.
+        partSlots[PART_HEAD].auxFloat3 = -1e10f;
+        hudRadarTimer = 0;
+        PlaceEnemy(0, 10.0f, 0.0f, 20.0f);
+        if (c.heading == 0.0f) {
+            SetCamera(0.0f, 0.0f, 0.0f, 0.0f, c.yaw, 0.0f);
+        } else {
+            viewMatrix.m[0][0] = viewMatrix.m[0][2] = viewMatrix.m[2][0] = viewMatrix.m[2][2] = c.heading;
+        }
+        // The first draw takes the heading after the blip.
+        DrawOnly();
+        BackBuffer b = UpdateAndDraw();
+        EXPECT_EQ(hudRadarTimer, INT32_MIN) << c.what;
+        int red = 0;
+        for (int y = 5; y < 133; y++) {
+            for (int x = 510; x < 638; x++) red += b.At(x, y) == 0xFFFF0000u;
+        }
+        EXPECT_EQ(red, c.atCentre ? 64 : 0) << c.what;
+        if (c.atCentre) {
+            EXPECT_EQ(b.At(574, 68), 0xFFFF0000u) << c.what;
+        }
+    }
+    viewCamera = savedCamera;
 }
 
 TEST_F(HudTest, MarksBlink) {

@@ -1,9 +1,16 @@
 #include "game/combat/machine.h"
 
 #include "game/combat/body_weapons.h"
+#include "game/parts/arms.h"
+#include "game/parts/body.h"
+#include "game/parts/booster.h"
+#include "game/parts/hand_weapons.h"
+#include "game/parts/head.h"
+#include "game/parts/legs.h"
 #include "game/shell/sound_table.h"
 #include "tests/game/combat/battle_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -333,4 +340,80 @@ TEST_F(MachineMove, TheShellFollowsTheMachineWhileTheSpecialIsUp) {
     EXPECT_EQ(shell->scale.x, 1.0f + jitter);
     EXPECT_EQ(Ambient(shell, 0).g, 0.5f + jitter);
     EXPECT_EQ(shell->angle.y, m.yaw);
+}
+
+namespace {
+
+// The machine's fight: the first 50 updates ask 2000 each, then nothing. The
+// lowest reserve and gauge it passes through.
+struct EnergyLows {
+    int32_t reserve, gauge;
+};
+
+EnergyLows SpendThenRest(Machine* m, int base) {
+    EnergyLows lows{m->reserve, m->readyGauge};
+    for (int update = 0; update < 3000; update++) {
+        if (update < 50) m->energyRequest = 2000;
+        UpdateMachineEnergy(m, base);
+        lows.reserve = std::min(lows.reserve, m->reserve);
+        lows.gauge = std::min(lows.gauge, m->readyGauge);
+    }
+    return lows;
+}
+
+}  // namespace
+
+TEST_F(MachineEnergy, AMachineUsingMorePowerThanItsMainCapacitySpendsWhatItHasAndRegrowsNothing) {
+    // Parts whose power use is within main plus reserve capacity, as the
+    // garage lets a machine leave, but above the main capacity alone.
+    for (int32_t& bits : unlockedParts) bits = -1;
+    const struct {
+        int category;
+        int entry;
+        int (*load)(int base);
+    } parts[] = {
+        {PART_LEGS, 12, LoadLegsPart},           {PART_BODY, 3, LoadBodyPart},
+        {PART_HEAD, 9, LoadHeadPart},            {PART_RIGHT_ARM, 5, LoadRightArmPart},
+        {PART_LEFT_ARM, 5, LoadLeftArmPart},     {PART_BOOSTER, 2, LoadBoosterPart},
+        {PART_RIGHT_WEAPON, 14, LoadRightWeaponPart}, {PART_LEFT_WEAPON, 20, LoadLeftWeaponPart},
+    };
+    for (const auto& p : parts) {
+        partSlots[p.category].selectedId = p.entry;
+        ASSERT_EQ(p.load(SIDE_PLAYER), 1) << p.category;
+    }
+    InitMachineForBattle(SIDE_PLAYER);
+    Machine& m = Player();
+    ASSERT_EQ(m.energy, -1250);
+    ASSERT_EQ(m.reserve, 6000);
+    ASSERT_EQ(m.readyGauge, 9500);
+    const EnergyLows lows = SpendThenRest(&m, SIDE_PLAYER);
+    EXPECT_GE(lows.reserve, 0);
+    EXPECT_GE(lows.gauge, 0);
+    EXPECT_EQ(m.energy, 0);
+    EXPECT_EQ(m.reserve, 0);
+    EXPECT_EQ(m.readyGauge, 0);
+}
+
+TEST_F(MachineEnergy, TheDefaultMachineSpendsAndRegrowsAsBefore) {
+    // The default machine with its rifle and blade in hand.
+    for (int32_t& bits : unlockedParts) bits = -1;
+    ASSERT_EQ(LoadRightWeaponPart(SIDE_PLAYER), 1);
+    ASSERT_EQ(LoadLeftWeaponPart(SIDE_PLAYER), 1);
+    InitMachineForBattle(SIDE_PLAYER);
+    Machine& m = Player();
+    EXPECT_EQ(m.armour, 3800);
+    EXPECT_EQ(m.energy, 4210);
+    EXPECT_EQ(m.reserve, 1066);
+    EXPECT_EQ(m.readyGauge, 10552);
+    EXPECT_EQ(m.loadMargin, 1170);
+    const EnergyLows lows = SpendThenRest(&m, SIDE_PLAYER);
+    // The reserve runs dry and the gauge empties, refilling by 21 in the
+    // same update.
+    EXPECT_EQ(lows.reserve, 0);
+    EXPECT_EQ(lows.gauge, 21);
+    // Back to where it started and one step beyond: neither is clamped to
+    // its maximum.
+    EXPECT_EQ(m.energy, 4221);
+    EXPECT_EQ(m.reserve, 1071);
+    EXPECT_EQ(m.readyGauge, 10563);
 }

@@ -52,11 +52,13 @@ protected:
         opponentPersonality = OpponentPersonality{value, value, value, value, value};
     }
 
-    // One battle update of both machines, then the battle's draw of both.
-    void BattleStep() {
+    // One battle update of both machines, then the battle's draw of both;
+    // afterOpponent looks at the machines right after the opponent's step.
+    void BattleStep(const std::function<void()>& afterOpponent = {}) {
         keys.Step({});
         UpdatePlayerMachine();
         UpdateOpponent();
+        if (afterOpponent) afterOpponent();
         UpdateCamera();
         UpdateOpponentPartPoses();
         UpdatePlayerPartPoses();
@@ -533,6 +535,45 @@ TEST_F(OpponentAi, TheJumpButtonJumpsAndDashJumpsASlide) {
     UpdateLegsActions(SIDE_OPPONENT);
     EXPECT_EQ(o.jumpFrames, 18);
     EXPECT_FLOAT_EQ(o.displacement[1], 0.8f);
+}
+
+// Motions the opponent's step sets in every update start again each time:
+// right after the step the model is on motion 0's first frame, and the pose
+// pass steps it once, never further. The booster while boosting is not
+// allowed, and the legs of the opponent standing over the player's wreck.
+TEST_F(OpponentAi, TheMotionsItsStepSetsInEveryUpdateHoldTheirFirstPose) {
+    SetThresholds(100);
+    const struct {
+        const char* what;
+        int category;
+        int from;  // the motion it plays before
+        bool playerDestroyed;
+    } cases[] = {
+        {"booster without boost", PART_BOOSTER, 1, false},
+        {"legs over the wreck", PART_LEGS, LEGS_WALK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model* model = Slot(c.category).model;
+        ASSERT_NE(model, nullptr);
+        const uint16_t first = model->motionStart[0];
+        ASSERT_NE(first, MOTION_NONE);
+        Model::SetMotion(model, c.from);
+        if (c.playerDestroyed) Player().armour = 0;
+        for (int update = 0; update < 30; update++) {
+            SCOPED_TRACE(update);
+            opponentBoostAllowed = 0;
+            Opponent().lockTarget = -1;
+            Model stepped{};
+            BattleStep([&] {
+                ASSERT_EQ(Model::GetMotion(model), 0);
+                EXPECT_EQ(model->frame, first);
+                stepped = *model;  // shares the tables, steps only its own frame
+                Model::AdvanceFrame(&stepped);
+            });
+            EXPECT_EQ(model->frame, stepped.frame) << "one step from the first frame";
+        }
+    }
 }
 
 TEST_F(OpponentAi, TheBladeTipHitsThePlayerButNotWithoutItsModel) {

@@ -309,6 +309,17 @@ TEST_F(ScriptCommands, KeyWaitsForXAndClearsTheMessage) {
     EXPECT_EQ(typewriterRevealCount, 0);
 }
 
+TEST_F(ScriptCommands, AMessageTooLongKeepsOnlyTheCharactersBeforeTheCut) {
+    // The double-byte character would end past the word's room; the 'Z'
+    // after it would still fit, but a message is cut, never spliced.
+    const std::string head(126, 'A');
+    Run("#TEXT " + head + "\x82\xa0Z\r\n#PAUSE 7\r\n");
+    StepScript();
+    EXPECT_EQ(std::string(scriptState.message), head);
+    StepScript();
+    EXPECT_EQ(pauseState, 7) << "the rest of the message was passed over";
+}
+
 TEST_F(ScriptCommands, YesNoAnswersWithTheLastSelection) {
     struct Case {
         std::vector<std::vector<uint32_t>> presses;  // one update each

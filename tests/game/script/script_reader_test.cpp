@@ -100,6 +100,33 @@ TEST_F(ScriptReader, ReadsWordsNumbersAndSkips) {
     }
 }
 
+TEST_F(ScriptReader, AWordTooLongIsCutAtTheFirstCharacterThatDoesNotFit) {
+    const struct {
+        std::string text;
+        int capacity;  // bytes, the terminator's included
+        std::string word;
+        int position;  // the whole word and its blank are consumed
+    } cases[] = {
+        // A single-byte character after the one that did not fit is not
+        // spliced onto the cut.
+        {"ab\x82\xa0" "c next", 4, "ab", 6},
+        {"abc\x82\xa0" "de next", 5, "abc", 8},
+        {"a\x82\xa0" "b next", 4, "a\x82\xa0", 5},
+        {"\x82\xa0" "a next", 2, "", 4},
+        {"abcd\x82\xa0" "e next", 4, "abc", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " into " + std::to_string(c.capacity));
+        Load(c.text);
+        char word[8];
+        std::memset(word, 'X', sizeof word);
+        ReadScriptWord(word, c.capacity);
+        EXPECT_EQ(std::string(word), c.word);
+        EXPECT_EQ(scriptState.position, c.position);
+        EXPECT_EQ(Read("w"), std::vector<std::string>{"next"});
+    }
+}
+
 TEST_F(ScriptReader, PrefixesReadVariablesAndTheRandomGenerator) {
     Load("+3 +15 R6 R0");
     scriptState.variables[3] = 7;

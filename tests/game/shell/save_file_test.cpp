@@ -1,12 +1,15 @@
 #include "game/parts/catalogue.h"
 #include "platform/os/message_box.h"
 #include "tests/game/shell/save_fixture.h"
+#include "tests/support/child_run.h"
+#include "tests/support/hostile_paths.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <random>
@@ -296,6 +299,62 @@ TEST_F(SaveFile, AFailureAtAnyStepLeavesTheOldFileAsItWas) {
     saveFailureStep = SAVE_STEP_NONE;
     ASSERT_TRUE(Save(8));
     EXPECT_STREQ(FileBytes(SavePath(8)).c_str(), "New pilot");
+}
+
+TEST_F(SaveFile, AFifoOrTheZeroDeviceInTheSaveFolderIsRefusedAtOnce) {
+    enum Action { LOAD, PREVIEW, SAVE };
+    struct Case {
+        const char* what;
+        HostilePath kind;
+        bool atTemporary;  // in place of data12.dat.tmp, else of data12.dat
+        Action action;
+        bool readerOpen;   // someone holds the FIFO's reading end
+    } cases[] = {
+        {"load from a FIFO", HOSTILE_FIFO, false, LOAD, false},
+        {"preview of a FIFO", HOSTILE_FIFO, false, PREVIEW, false},
+        {"load from the zero device", HOSTILE_ZERO_DEVICE, false, LOAD, false},
+        {"preview of the zero device", HOSTILE_ZERO_DEVICE, false, PREVIEW, false},
+        {"save through a FIFO as the temporary", HOSTILE_FIFO, true, SAVE, false},
+        {"save through a FIFO being read as the temporary", HOSTILE_FIFO, true, SAVE, true},
+        {"save through the zero device as the temporary", HOSTILE_ZERO_DEVICE, true, SAVE, false},
+    };
+    const std::string old = FixtureBytes();
+    const std::string temporary = SavePath(12) + ".tmp";
+    std::strcpy(pilotName, "New pilot");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(SavePath(12));
+        std::filesystem::remove(temporary);
+        if (c.atTemporary) WriteSave(12, old);
+        ASSERT_TRUE(MakeHostilePath(c.atTemporary ? temporary : SavePath(12), c.kind));
+        int reader = c.readerOpen ? open(temporary.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+        ASSERT_EQ(reader >= 0, c.readerOpen);
+        ChildOutcome outcome = RunInChild(
+            [&] {
+                const GameSnapshot before = GameSnapshot::Take();
+                if (c.action == LOAD)
+                    return !Load(12) && LastBox() == "ファイルが壊れています" && GameSnapshot::Take() == before;
+                if (c.action == SAVE) return !Save(12) && LastBox() == "セーブできませんでした。";
+                saveSlotNumber = 12;
+                SaveRecord record;
+                record.ReadSlotPreview();
+                return SjisToUtf8(savePreviewText) == "データがありません";
+            },
+            HOSTILE_HANG_SECONDS);
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.result);
+        EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
+        if (c.atTemporary) {
+            EXPECT_TRUE(FileBytes(SavePath(12)) == old) << "the saved file was lost";
+        }
+        if (reader >= 0) {
+            char got[SAVE_RECORD_SIZE];
+            EXPECT_LE(read(reader, got, sizeof got), 0) << "the record went into the FIFO";
+            close(reader);
+        }
+    }
+    std::filesystem::remove(SavePath(12));
+    std::filesystem::remove(temporary);
 }
 
 TEST_F(SaveFile, ShortWritesAreContinuedAndALeftoverTemporaryIsReplaced) {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 const uint32_t KEY_UP_ARROW = 0x26, KEY_DOWN_ARROW = 0x28, KEY_LEFT_ARROW = 0x25, KEY_RIGHT_ARROW = 0x27,
@@ -189,4 +191,18 @@ TEST_F(SaveLoadScreen, TheSelectedChoiceBlinksWithOrWithoutThePrompt) {
         EXPECT_LT(loadShown, 40) << prompt;
         EXPECT_EQ(saveShown, 50) << prompt;
     }
+}
+
+TEST_F(SaveLoadScreen, ArrowsOfAMachineTurnedToInfinityStayAtRest) {
+    saveSlotNumber = 50;
+    StepStill();
+    const int up = WhiteIn(242, 120, 30, 24), down = WhiteIn(242, 190, 30, 24);
+    ASSERT_GT(up, 10);
+    for (float yaw : {INFINITY, NAN}) {
+        machines[0].yaw = yaw;
+        Step();
+        EXPECT_EQ(WhiteIn(242, 120, 30, 24), up) << yaw;
+        EXPECT_EQ(WhiteIn(242, 190, 30, 24), down) << yaw;
+    }
+    machines[0].yaw = 0.0f;
 }

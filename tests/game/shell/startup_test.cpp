@@ -3,6 +3,7 @@
 #include "game/shell/startup.h"
 #include "platform/gfx/device.h"
 #include "platform/os/clock.h"
+#include "platform/os/message_box.h"
 #include "platform/os/window.h"
 #include "tests/support/headless.h"
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,6 +103,40 @@ TEST_F(GameStart, ControlHeldAtStartGivesAFullScreen640By480BackBuffer) {
     ShutdownGame();
 }
 
+TEST_F(GameStart, CountsTheDataFolderInAnyLetterCaseAndOtherwiseSaysWhereItLooked) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* name;  // what the folder holds besides nothing
+        bool asFolder;
+        int found;
+    } cases[] = {
+        {nullptr, false, 0},
+        {"DATA", true, 1},
+        {"data", true, 1},
+        {"Data", true, 1},
+        {"DATA", false, 0},  // a file of that name holds nothing to load
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name ? c.name : "(nothing)") + (c.asFolder ? " folder" : " file"));
+        std::filesystem::remove_all(here + "/DATA");
+        std::filesystem::remove_all(here + "/data");
+        std::filesystem::remove_all(here + "/Data");
+        if (c.name && c.asFolder) std::filesystem::create_directory(here + "/" + c.name);
+        if (c.name && !c.asFolder) folder.Write(c.name, "");
+        int boxes = GetMessageBoxCount();
+        EXPECT_EQ(CheckDataFolder(), c.found);
+        if (c.found) {
+            EXPECT_EQ(GetMessageBoxCount(), boxes);
+        } else {
+            EXPECT_EQ(GetMessageBoxCount(), boxes + 1);
+            std::string text = GetLastMessageBoxText();
+            EXPECT_NE(text.find("DATA folder was not found in " + here + "."), std::string::npos) << text;
+            EXPECT_NE(text.find("from the folder that holds DATA"), std::string::npos) << text;
+            EXPECT_NE(text.find("tools/play.sh"), std::string::npos) << text;
+        }
+    }
+}
+
 namespace {
 
 struct ChildResult {
@@ -168,9 +204,35 @@ ChildResult RunGame(const std::string& folder, const char* videoDriver, int sign
 TEST(GameProgram, EndsWithStatusZeroOnSigtermAndSigint) {
     for (int signal : {SIGTERM, SIGINT}) {
         TempFolder folder;
+        std::filesystem::create_directory(folder.Path() + "/DATA");
         ChildResult r = RunGame(folder.Path(), "offscreen", signal, 1500);
         EXPECT_TRUE(r.exited) << "signal " << signal << ": " << r.errors;
         EXPECT_EQ(r.status, 0) << "signal " << signal << ": " << r.errors;
+    }
+}
+
+TEST(GameProgram, WithoutDataItSaysWhereItLookedAndEndsWithStatusOne) {
+    // A data folder in lower case is the data folder: that game runs until
+    // it is told to end.
+    struct Case {
+        const char* dataFolder;
+        int signal;
+        int status;
+    } cases[] = {
+        {nullptr, 0, 1},
+        {"data", SIGTERM, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFolder ? c.dataFolder : "(no data folder)");
+        TempFolder folder;
+        if (c.dataFolder) std::filesystem::create_directory(folder.Path() + "/" + c.dataFolder);
+        const std::string absolute = std::filesystem::canonical(folder.Path()).string();
+        ChildResult r = RunGame(folder.Path(), "offscreen", c.signal, 1500);
+        EXPECT_TRUE(r.exited) << r.errors;
+        EXPECT_EQ(r.status, c.status) << r.errors;
+        bool saysNoData = r.errors.find("DATA folder was not found in " + absolute + ".") != std::string::npos &&
+                          r.errors.find("tools/play.sh") != std::string::npos;
+        EXPECT_EQ(saysNoData, c.dataFolder == nullptr) << r.errors;
     }
 }
 
@@ -190,4 +252,6 @@ TEST(GameProgram, WithNoDisplayItSaysSoAndEndsWithStatusOne) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find("No display was found"), std::string::npos) << r.errors;
     EXPECT_EQ(r.errors.find("OpenGL 3.3"), std::string::npos) << r.errors;
+    // The folder holds no DATA either, but the display is what is missing first.
+    EXPECT_EQ(r.errors.find("DATA folder"), std::string::npos) << r.errors;
 }

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -179,6 +180,31 @@ TEST_F(DialogTest, SetKeyEntries) {
             EXPECT_FALSE(IsOpen(set)) << "\"" << c.entry << "\"";
             EXPECT_EQ(GetJoyButtonMap(BUTTON_C), c.assigned) << "\"" << c.entry << "\"";
         }
+    }
+}
+
+TEST_F(DialogTest, SetKeyShowsNoButtonForASlotOutsideTheJoystickAndItsOkKeepsIt) {
+    struct Case {
+        int slot;           // C's slot as a save left it
+        const char* shown;  // the edit when SETKEY opens
+    } cases[] = {
+        {INT_MIN, ""}, {-1, ""}, {19, ""}, {INT_MAX, ""}, {0, "-4"}, {3, "-1"}, {4, "0"}, {18, "14"},
+    };
+    UiDialog* key = Open("KEY");
+    for (const Case& c : cases) {
+        SetJoyButtonMap(BUTTON_C, c.slot);
+        UiDialog* set = SetKeyFor(key, 1062);
+        EXPECT_EQ(Text(set, ID_JOY_BUTTON), c.shown) << c.slot;
+        if (c.shown[0] == '\0') {
+            Press(set, ID_SETKEY_OK);
+            EXPECT_TRUE(IsOpen(set)) << c.slot;
+            EXPECT_EQ(GetJoyButtonMap(BUTTON_C), c.slot);
+        }
+        // A number typed is stored whatever the slot was.
+        Type(set, ID_JOY_BUTTON, "6");
+        Press(set, ID_SETKEY_OK);
+        EXPECT_FALSE(IsOpen(set)) << c.slot;
+        EXPECT_EQ(GetJoyButtonMap(BUTTON_C), 10) << c.slot;
     }
 }
 

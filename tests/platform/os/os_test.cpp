@@ -3,9 +3,15 @@
 #include "platform/os/paths.h"
 #include "platform/os/sjis.h"
 #include "platform/os/window.h"
+#include "tests/support/child_run.h"
 #include "tests/support/headless.h"
+#include "tests/support/hostile_paths.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 TEST(GameRand, ReproducesTheUnseededRuntimeSequence) {
     SetGameRandState(1);
@@ -90,6 +96,85 @@ TEST(ResolvePath, PrefersTheExactNameWhenSeveralMatch) {
     EXPECT_EQ(ResolvePath("DATA\\bgm.ogg"), "DATA/bgm.ogg");
     // Neither exact: the first in sorted order, the same on every run.
     EXPECT_EQ(ResolvePath("DATA\\Bgm.OGG"), "DATA/BGM.ogg");
+}
+
+TEST(ReadWholeFile, RefusesAtOnceWhatIsNotAPlainFileOrIsTooLarge) {
+    TempFolder folder;
+    folder.Write("plain.bin", "plain bytes");
+    const std::string at = folder.Path() + "/";
+    for (HostilePath kind : {HOSTILE_FIFO, HOSTILE_ZERO_DEVICE, HOSTILE_OVER_LIMIT})
+        ASSERT_TRUE(MakeHostilePath(at + std::to_string(kind), kind)) << HostilePathName(kind);
+
+    struct Case {
+        const char* name;
+        std::string path;
+        bool accepted;
+        std::string bytes;  // what the read leaves; a refusal leaves nothing
+    } cases[] = {
+        {"a plain file", at + "plain.bin", true, "plain bytes"},
+        {"a missing file", at + "missing.bin", false, ""},
+        {"a folder", folder.Path(), false, ""},
+        {HostilePathName(HOSTILE_FIFO), at + std::to_string(HOSTILE_FIFO), false, ""},
+        {HostilePathName(HOSTILE_ZERO_DEVICE), at + std::to_string(HOSTILE_ZERO_DEVICE), false, ""},
+        {HostilePathName(HOSTILE_OVER_LIMIT), at + std::to_string(HOSTILE_OVER_LIMIT), false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildOutcome outcome = RunInChild(
+            [&] {
+                std::vector<uint8_t> bytes;
+                bool accepted = ReadWholeFile(c.path, &bytes);
+                return accepted == c.accepted && std::string(bytes.begin(), bytes.end()) == c.bytes;
+            },
+            HOSTILE_HANG_SECONDS);
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.result);
+        EXPECT_LT(outcome.megabytes, HOSTILE_MEGABYTES);
+    }
+}
+
+TEST(OpenPlainFile, GivesABlockingDescriptorAndRefusesWithoutTouchingTheRest) {
+    TempFolder folder;
+    const std::string plain = folder.Path() + "/plain.bin";
+    const std::string fifo = folder.Path() + "/fifo";
+    folder.Write("plain.bin", "0123456789");
+    ASSERT_TRUE(MakeHostilePath(fifo, HOSTILE_FIFO));
+
+    uint64_t size = 0;
+    int fd = OpenPlainFile(plain, O_RDONLY, 0, 0, &size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 10u);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "reads must wait as usual";
+    close(fd);
+
+    // Over the size asked for: refused, and the file stays as it was.
+    EXPECT_EQ(OpenPlainFile(plain, O_RDONLY, 0, 9), -1);
+    EXPECT_EQ(errno, EFBIG);
+    fd = OpenPlainFile(plain, O_WRONLY | O_TRUNC, 0, 0, &size);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(size, 0u);
+    close(fd);
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(plain, &bytes));
+    EXPECT_TRUE(bytes.empty()) << "a plain file is truncated once it is known to be one";
+
+    // A FIFO for writing with nobody reading would block a plain open for
+    // ever; for reading, with nobody writing, too.
+    struct Case {
+        const char* name;
+        int flags;
+    } cases[] = {{"writing", O_WRONLY | O_CREAT | O_TRUNC}, {"reading", O_RDONLY}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildOutcome outcome = RunInChild(
+            [&] {
+                errno = 0;
+                return OpenPlainFile(fifo, c.flags, 0644, 0) == -1 && errno != 0;
+            },
+            HOSTILE_HANG_SECONDS);
+        EXPECT_TRUE(outcome.finished) << "hung or crashed";
+        EXPECT_TRUE(outcome.result);
+    }
 }
 
 TEST(Window, OnlyAnInvisibleDriverNobodyAskedForMeansNoDisplay) {
