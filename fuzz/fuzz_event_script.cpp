@@ -1,7 +1,7 @@
 // Event scripts: first read word by word the way the interpreter reads
 // them, to the end of the text; then run as a mission's stage, its briefing
-// and its demo through the real scenes, a few hundred updates and draws in
-// all, on the headless device.
+// and its demo through the real scenes, up to sixty updates and draws of
+// each, on the headless device.
 //
 // The game opens its files relative to the current folder, and the fuzzer
 // keeps its corpus by the names it was given, so the target does not change
