@@ -9,6 +9,7 @@
 #include "engine/particle.h"
 #include "engine/render_state.h"
 #include "engine/texture_cache.h"
+#include "fuzz/script_scenes.h"
 #include "game/combat/battle_camera.h"
 #include "game/combat/enemies.h"
 #include "game/combat/explosions.h"
@@ -33,52 +34,7 @@
 #include <sys/stat.h>
 
 // Frees and clears what the story's scenes hold between tests.
-inline void ResetStoryGlobals() {
-    FreeMissionBriefingResources();
-    FreeLoadingSceneResources();
-    for (Mesh** mesh : {&stageMesh, &stageObjectMesh, &skyMesh}) {
-        FreeMesh(*mesh);
-        *mesh = nullptr;
-    }
-    FreeMesh(battleParticleMesh);
-    battleParticleMesh = nullptr;
-    SetParticleMesh(nullptr);
-    FreeMainMenuResources();
-    FreeMesh(backgroundMesh);
-    backgroundMesh = nullptr;
-    FreeMessageWindowPictures();
-    FreeMachineEffects();
-    FreeEnemies();
-    FreeWreckExplosionMeshes();
-    // A lost mission ends on the game-over picture, which the cache holds.
-    FreeImage(gameOverImage);
-    gameOverImage = nullptr;
-    ResetPartGlobals();
-    std::memset(enemies, 0, sizeof enemies);
-    std::memset(wreckExplosions, 0, sizeof wreckExplosions);
-    std::memset(&demoState, 0, sizeof demoState);
-    std::memset(missionObjectHeight, 0, sizeof missionObjectHeight);
-    std::memset(missionObjectDrop, 0, sizeof missionObjectDrop);
-    std::memset(scriptState.message, 0, sizeof scriptState.message);
-    scriptState.waitCounter = 0;
-    scriptState.promptKind = 0;
-    scriptState.revealRate = 0;
-    briefingStageScale = 0.0f;
-    missionNumber = 0;
-    screenStep = 0;
-    menuCursor = 0;
-    menuYaw = menuTargetYaw = 0.0f;
-    defeatCount = targetCount = 0;
-    battleStartDelay = battleEndCounter = 0;
-    defeatAnnounced = defeatMessageTimer = 0;
-    pauseState = 0;
-    fadeRequest = 0;
-    fadeCounter = 0;
-    typewriterRevealCount = 0;
-    sideViewStage = 0;
-    cameraMode = CAMERA_CHASE;
-    currentScene = SCENE_TITLE;
-}
+inline void ResetStoryGlobals() { ResetSceneScriptGlobals(); }
 
 class StoryTest : public DeviceTest {
 protected:
