@@ -44,6 +44,7 @@ struct ControlState {
 
 struct UiDialog {
     uint64_t serial = 0;
+    int windowNumber = 0;  // the lowest that no other open dialog holds
     const DialogTemplate* source = nullptr;
     UiDialog* owner = nullptr;
     DialogProcedure procedure = nullptr;
@@ -429,6 +430,8 @@ void ShutdownUi() {
 
 bool IsUiRunning() { return ui.running; }
 
+int CountUiWindows() { return ui.running ? GImGui->Windows.Size : 0; }
+
 int MenuBarHeight() {
     if (!ui.running || !ui.menu || IsWindowFullScreen(ui.window)) return 0;
     return (int)std::ceil(FONT_PIXELS + 2.0f * ImGui::GetStyle().FramePadding.y);
@@ -445,7 +448,16 @@ UiDialog* OpenDialog(const DialogTemplate* dialogTemplate, UiDialog* owner, Dial
     dialog->source = dialogTemplate;
     dialog->owner = owner;
     dialog->procedure = procedure;
-    dialog->windowName = std::string(dialogTemplate->title) + "##dialog" + std::to_string(dialog->serial);
+    // ImGui keeps every window it has seen for the life of its context, and
+    // counts their focus order in a short: a name of its own for each copy
+    // would pile up windows until that count runs over. A copy takes the
+    // lowest number no open dialog holds, so the names stay as few as the
+    // dialogs open at once, however often they are opened.
+    dialog->windowNumber = 1;
+    while (std::any_of(ui.dialogs.begin(), ui.dialogs.end(),
+                       [&](const auto& d) { return d->windowNumber == dialog->windowNumber; }))
+        ++dialog->windowNumber;
+    dialog->windowName = std::string(dialogTemplate->title) + "##dialog" + std::to_string(dialog->windowNumber);
     for (int i = 0; i < dialogTemplate->controlCount; ++i) {
         ControlState c;
         c.control = &dialogTemplate->controls[i];

@@ -89,6 +89,8 @@ void DrawUiFrame(int drawableWidth, int drawableHeight);
 
 // --- Tests and tools: find what is open and where it is on the window.
 int CountOpenDialogs(const char* templateName);
+// The windows the interface keeps, shown or not (the menu bar's among them).
+int CountUiWindows();
 // The index-th open copy of a template, in the order they were opened.
 UiDialog* FindOpenDialog(const char* templateName, int index);
 // The dialog in front (the last one that took the focus); null when none.

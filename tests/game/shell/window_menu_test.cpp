@@ -226,6 +226,32 @@ TEST_F(DialogTest, EachSetKeyCopyAssignsTheKeyItWasOpenedFor) {
     EXPECT_EQ(CountOpenDialogs("SETKEY"), 0);
 }
 
+TEST_F(DialogTest, DialogsOpenedOverAndOverKeepTheInterfacesWindowsFew) {
+    // Each round shows a KEY dialog with two SETKEY copies over it, then
+    // closes them; the interface must not gain a window a round (it counts
+    // their focus order in a short and aborts once that runs over).
+    auto round = [&] {
+        UiDialog* key = Open("KEY");
+        UiDialog* forC = SetKeyFor(key, 1062);
+        UiDialog* forZ = SetKeyFor(key, 1060);
+        GetDevice()->Present();
+        CloseDialog(forC);
+        GetDevice()->Present();
+        UiDialog* again = SetKeyFor(key, 1062);
+        GetDevice()->Present();
+        CloseDialog(again);
+        CloseDialog(forZ);
+        CloseDialog(key);
+        GetDevice()->Present();
+    };
+    round();
+    const int windows = CountUiWindows();
+    EXPECT_GT(windows, 0);
+    for (int i = 0; i < 40; ++i) round();
+    EXPECT_EQ(CountUiWindows(), windows);
+    EXPECT_EQ(CountOpenDialogs(nullptr), 0);
+}
+
 TEST_F(DialogTest, OptionsOpenAsTheyStandAndOkKeepsThem) {
     stepWithShouldersOption = 1;
     cameraEffectsOption = 0;
